@@ -1,0 +1,41 @@
+#pragma once
+// The persistent key-value store of the player's progress: 32-bit integers, 32-bit floats
+// and strings under case-sensitive keys. Reads always see the latest write of the run.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace ry {
+
+using PrefValue = std::variant<std::int32_t, float, std::string>;
+
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+
+    // A key holding another kind reads as the default, as if absent for that kind.
+    virtual std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const = 0;
+    virtual void SetInt(std::string_view key, std::int32_t value) = 0;
+    virtual float GetFloat(std::string_view key, float defaultValue = 0.0f) const = 0;
+    virtual void SetFloat(std::string_view key, float value) = 0;
+    virtual std::string GetString(std::string_view key,
+                                  std::string_view defaultValue = {}) const = 0;
+    virtual void SetString(std::string_view key, std::string_view value) = 0;
+    virtual bool HasKey(std::string_view key) const = 0;
+
+    // Makes every write so far durable, also against power loss.
+    virtual void Save() = 0;
+
+    // Called by the engine at the end of every frame, on going to the background and at
+    // quit: commits the writes made since the last commit, cheaply, so that a crash loses
+    // at most the frame in flight.
+    virtual void Commit() = 0;
+
+    // Every stored key with its value, sorted by key (for the script runner and tests).
+    virtual std::vector<std::pair<std::string, PrefValue>> Entries() const = 0;
+};
+
+}  // namespace ry
