@@ -41,7 +41,9 @@ struct Vec3 {
     static constexpr Vec3 right() { return {1, 0, 0}; }
 };
 
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
 
 // Unit quaternion; left-handed, y up, z forward (the usual game-engine convention).
 struct Quat {
