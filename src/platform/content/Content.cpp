@@ -43,7 +43,8 @@ std::string Describe(const Json& v) {
         case Json::value_t::boolean:
             return std::string("boolean ") + (v.get<bool>() ? "true" : "false");
         case Json::value_t::string: {
-            std::string shown = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+            // Escaped to ASCII so that cutting a long one never splits a character.
+            std::string shown = v.dump(-1, ' ', true, Json::error_handler_t::replace);
             if (shown.size() > 42) shown = shown.substr(0, 40) + "...\"";
             return "string " + shown;
         }

@@ -1,5 +1,6 @@
 #include "platform/device/DeviceSettings.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <string_view>
 
