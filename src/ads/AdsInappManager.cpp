@@ -1,0 +1,11 @@
+#include "ads/AdsInappManager.h"
+
+namespace ry {
+
+// No network is wired yet: these are reached only once an instance exists.
+void AdsInappManager::ShowBanner() {}
+void AdsInappManager::ShowInterstitial() {}
+void AdsInappManager::MoreGames() {}
+void AdsInappManager::FetchAndCheckRewardedAd(std::string) {}
+
+}  // namespace ry

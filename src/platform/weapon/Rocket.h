@@ -1,0 +1,52 @@
+#pragma once
+// The weapon package: a launcher that fires its rocket once per call, and the rocket that
+// flies and explodes, applying the game's explosion rule to the colliders in its radius.
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Prefab.h"
+
+namespace ry {
+
+class Collider;
+class Engine;
+
+class Rocket : public Component {
+public:
+    // The game's rule, run for every collider in the radius that passes the target filter.
+    using ExplosionRule = void (*)(Collider& collider);
+    static inline ExplosionRule explosionRule = nullptr;
+
+    float speed = 45;  // m/s along the object's forward axis
+    float damageRadius = 6;
+    float lifetime = 2.5f;   // explodes by itself after this many seconds
+    float hitRadius = 1.2f;  // explodes on coming this close to a car collider
+    Ref<GameObject> owner;   // the car that fired it; never its own target
+
+    void FixedUpdate() override;
+    void Explode();
+
+    // An explosion at a point (a rocket's, or a script's).
+    static void ExplodeAt(Engine& engine, Vec3 position, float radius, GameObject* owner = nullptr);
+    // The colliders an explosion there would reach: active, not triggers, not of `owner`.
+    static std::vector<Collider*> Targets(Engine& engine, Vec3 position, float radius,
+                                          GameObject* owner);
+
+private:
+    float age_ = 0;
+};
+
+// Sits on the car's launcher object.
+class LauncherController : public Component {
+public:
+    Prefab rocket;  // what Fire creates, at the muzzle, facing the launcher's forward
+    Vec3 muzzleOffset{0, 0.4f, 1.5f};
+    int shotsFired = 0;
+
+    // Launches the current weapon once.
+    void Fire();
+};
+
+}  // namespace ry
