@@ -4,6 +4,22 @@
 
 namespace ry {
 
+// Screen-space and UI values: anchors, pivots, positions and sizes in reference pixels.
+struct Vec2 {
+    float x = 0, y = 0;
+
+    constexpr Vec2() = default;
+    constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
+
+    constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+    constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+    constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
+    constexpr bool operator==(const Vec2&) const = default;
+
+    static constexpr Vec2 zero() { return {0, 0}; }
+    static constexpr Vec2 one() { return {1, 1}; }
+};
+
 struct Vec3 {
     float x = 0, y = 0, z = 0;
 

@@ -1,0 +1,31 @@
+#pragma once
+// A burst of particles (explosions, pick-up sparkles, confetti). It only keeps time here;
+// the renderer draws it. Time is scaled: a paused game freezes its effects.
+#include "platform/engine/Component.h"
+
+namespace ry {
+
+class ParticleEffect : public Component {
+public:
+    float duration = 2.0f;  // seconds it shows after Play
+    bool loop = false;      // shows until Stop
+    bool playOnAwake = false;
+
+    // Starts again from the beginning. Does nothing on an inactive object, as in the usual
+    // engines (a hidden effect is not played).
+    void Play();
+    void Stop();
+    bool isPlaying() const { return playing_; }
+    int playCount() const { return playCount_; }
+    float elapsed() const { return elapsed_; }
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    bool playing_ = false;
+    float elapsed_ = 0;
+    int playCount_ = 0;
+};
+
+}  // namespace ry
