@@ -1,0 +1,34 @@
+#pragma once
+// A fresh engine with an in-memory store and a recording device: what a game test needs.
+#include <memory>
+
+#include "platform/device/FakeDevice.h"
+#include "platform/engine/Engine.h"
+#include "platform/store/MemoryPreferenceStore.h"
+
+namespace ry::test {
+
+inline constexpr double kFrame = 1.0 / 60.0;
+
+struct TestWorld {
+    explicit TestWorld(EngineConfig config = {}) : engine(config), device(engine.events()) {
+        engine.SetStore(&store);
+        engine.SetDevice(&device);
+    }
+
+    // Runs frames of 1/60 s real time.
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine.Frame(kFrame);
+            device.Tick(kFrame);
+        }
+    }
+    // Runs frames until `seconds` of real time have passed.
+    void Wait(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+
+    Engine engine;
+    MemoryPreferenceStore store;
+    FakeDevice device;
+};
+
+}  // namespace ry::test
