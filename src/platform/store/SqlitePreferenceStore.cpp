@@ -1,0 +1,495 @@
+#include "platform/store/SqlitePreferenceStore.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+namespace ry {
+
+namespace {
+
+// Bumped, with a migration beside CreateSchema, whenever the tables change.
+constexpr int kSchemaVersion = 1;
+
+// The kind column, so that a value reads back as what was written: SQLite's own typing
+// alone would not tell a float that happens to be whole from an integer.
+enum StoredKind : int { kInt = 0, kFloat = 1, kString = 2 };
+
+constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
+
+// Why a file at the path cannot serve as the store. `busy` means another process holds it:
+// the file is fine and must not be moved aside.
+struct Unusable {
+    std::string message;
+    bool busy = false;
+};
+
+bool IsBusy(int rc) {
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+[[noreturn]] void ThrowUnusable(sqlite3* db, int rc, std::string_view what) {
+    std::string message(what);
+    message += ": ";
+    message += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    throw Unusable{std::move(message), IsBusy(rc)};
+}
+
+sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) ThrowUnusable(db, rc, sql);
+    return stmt;
+}
+
+// Runs a statement that yields at most one interesting row and returns its first column.
+std::string QueryText(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = Prepare(db, sql);
+    std::string result;
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        if (const auto* text = sqlite3_column_text(stmt, 0)) {
+            result.assign(reinterpret_cast<const char*>(text),
+                          static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        }
+        while (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) ThrowUnusable(db, rc, sql);
+    return result;
+}
+
+void Exec(sqlite3* db, const char* sql) {
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) ThrowUnusable(db, rc, sql);
+}
+
+bool SameValue(std::int32_t a, std::int32_t b) {
+    return a == b;
+}
+// Bitwise, so that writing -0.0 over 0.0 is stored; NaN simply always counts as a change.
+bool SameValue(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool SameValue(const std::string& a, std::string_view b) {
+    return a == b;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
+    std::filesystem::path result = path;
+    result += std::string(suffix);
+    return result;
+}
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() !=
+           std::filesystem::file_type::not_found;
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &utc);
+    return buffer;
+}
+
+// Renames the store and its sidecar files to one fresh name, keeping SQLite's naming so that
+// the moved set still opens as a database (with its log) for whoever recovers it.
+std::vector<std::filesystem::path> MoveAside(const std::filesystem::path& path) {
+    const std::string stamp = ".corrupt-" + UtcStamp();
+    std::filesystem::path target;
+    for (int attempt = 0;; ++attempt) {
+        target = WithSuffix(path, attempt == 0 ? stamp : stamp + "-" + std::to_string(attempt));
+        bool taken = Exists(target);
+        for (const char* sidecar : kSidecars) taken = taken || Exists(WithSuffix(target, sidecar));
+        if (!taken) break;
+    }
+    std::vector<std::filesystem::path> moved;
+    auto move = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+        if (!Exists(from)) return;
+        std::error_code ec;
+        std::filesystem::rename(from, to, ec);
+        if (ec) {
+            throw StoreError("progress store " + path.string() + " is unusable and " +
+                             from.string() + " could not be moved aside: " + ec.message());
+        }
+        moved.push_back(to);
+    };
+    move(path, target);
+    for (const char* sidecar : kSidecars) {
+        move(WithSuffix(path, sidecar), WithSuffix(target, sidecar));
+    }
+    return moved;
+}
+
+}  // namespace
+
+struct SqlitePreferenceStore::Connection {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* markSave = nullptr;
+    sqlite3_stmt* syncFull = nullptr;
+    sqlite3_stmt* syncNormal = nullptr;
+
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() {
+        for (sqlite3_stmt* stmt :
+             {begin, commit, rollback, upsert, markSave, syncFull, syncNormal}) {
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close_v2(db);
+    }
+
+    // Steps a prepared statement to its end and makes it ready for the next use.
+    int Run(sqlite3_stmt* stmt) {
+        int rc = sqlite3_step(stmt);
+        while (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        return rc;
+    }
+};
+
+namespace {
+
+// Whether the file is empty and needs the tables. Only reads, so that a file that is not ours
+// is moved aside exactly as it was found.
+bool CheckSchema(sqlite3* db) {
+    const std::string version = QueryText(db, "PRAGMA user_version");
+    if (version == "0") {
+        if (QueryText(db, "SELECT count(*) FROM sqlite_schema") != "0") {
+            throw Unusable{"the file holds some other database"};
+        }
+        return true;
+    }
+    if (version != std::to_string(kSchemaVersion)) {
+        throw Unusable{"the file has schema version " + version + ", this build knows up to " +
+                       std::to_string(kSchemaVersion)};
+    }
+    return false;
+}
+
+void CreateSchema(sqlite3* db) {
+    static_assert(kSchemaVersion == 1, "create the current schema here");
+    Exec(db,
+         "BEGIN;"
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
+         " WITHOUT ROWID;"
+         "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+         "PRAGMA user_version = 1;"
+         "COMMIT;");
+}
+
+template <typename Cache, typename Entry>
+void Load(sqlite3* db, Cache& cache) {
+    sqlite3_stmt* stmt = Prepare(db, "SELECT key, kind, value FROM prefs");
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (!keyText) continue;
+        std::string key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        const int type = sqlite3_column_type(stmt, 2);
+        // Rows this build did not write (an edited file) are skipped, i.e. read as absent.
+        switch (sqlite3_column_int(stmt, 1)) {
+            case kInt: {
+                const sqlite3_int64 value = sqlite3_column_int64(stmt, 2);
+                if (type != SQLITE_INTEGER || value < std::numeric_limits<std::int32_t>::min() ||
+                    value > std::numeric_limits<std::int32_t>::max()) {
+                    continue;
+                }
+                cache.emplace(std::move(key), Entry{static_cast<std::int32_t>(value)});
+                break;
+            }
+            case kFloat:
+                // SQLite keeps a NaN as NULL.
+                if (type == SQLITE_NULL) {
+                    cache.emplace(std::move(key), Entry{std::numeric_limits<float>::quiet_NaN()});
+                } else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
+                    cache.emplace(std::move(key),
+                                  Entry{static_cast<float>(sqlite3_column_double(stmt, 2))});
+                }
+                break;
+            case kString: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+                std::string value;
+                if (text)
+                    value.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2)));
+                cache.emplace(std::move(key), Entry{std::move(value)});
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) ThrowUnusable(db, rc, "reading the stored values");
+}
+
+}  // namespace
+
+SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path path,
+                                             std::unique_ptr<Connection> connection, Cache cache)
+    : path_(std::move(path)), db_(std::move(connection)), cache_(std::move(cache)) {
+    // A frame usually writes a handful of keys; the list must not allocate while it plays.
+    pending_.reserve(64);
+}
+
+SqliteStoreOpening SqlitePreferenceStore::Open(const std::filesystem::path& path) {
+    std::filesystem::path dir = path.parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir, ec)) {
+        throw StoreError("cannot create the data directory " + dir.string() + " for " +
+                         path.string() + (ec ? ": " + ec.message() : ": not a directory"));
+    }
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        throw StoreError("the data directory " + dir.string() + " is not writable (" +
+                         std::strerror(errno) + "), cannot keep the progress store " +
+                         path.string());
+    }
+
+    auto tryOpen = [&path](Cache& cache) {
+        auto connection = std::make_unique<Connection>();
+        int rc = sqlite3_open_v2(path.c_str(), &connection->db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        if (rc != SQLITE_OK) ThrowUnusable(connection->db, rc, "cannot open the file");
+        sqlite3* db = connection->db;
+        sqlite3_extended_result_codes(db, 1);
+        // A file that fails its check is moved aside as found: closing must not fold the log
+        // into it or delete the log.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(db, 250);
+        if (sqlite3_db_readonly(db, "main") == 1) throw Unusable{"the file is read-only"};
+
+        const std::string check = QueryText(db, "PRAGMA quick_check");
+        if (check != "ok") throw Unusable{"quick_check: " + check};
+        const bool fresh = CheckSchema(db);
+        if (QueryText(db, "PRAGMA journal_mode = WAL") != "wal") {
+            throw Unusable{"the file cannot be switched to WAL mode"};
+        }
+        Exec(db, "PRAGMA synchronous = NORMAL");
+        if (fresh) CreateSchema(db);
+
+        connection->begin = Prepare(db, "BEGIN");
+        connection->commit = Prepare(db, "COMMIT");
+        connection->rollback = Prepare(db, "ROLLBACK");
+        connection->upsert =
+            Prepare(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)");
+        connection->markSave = Prepare(db,
+                                       "INSERT OR REPLACE INTO meta(name, value) VALUES('saves',"
+                                       " coalesce((SELECT value FROM meta WHERE name = 'saves'),"
+                                       " 0) + 1)");
+        connection->syncFull = Prepare(db, "PRAGMA synchronous = FULL");
+        connection->syncNormal = Prepare(db, "PRAGMA synchronous = NORMAL");
+        Load<Cache, Entry>(db, cache);
+
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        // A frame never waits for another writer: its commit fails and is retried next frame.
+        sqlite3_busy_timeout(db, 0);
+        return connection;
+    };
+
+    SqliteStoreOpening opening;
+    Cache cache;
+    std::unique_ptr<Connection> connection;
+    try {
+        connection = tryOpen(cache);
+    } catch (const Unusable& problem) {
+        if (problem.busy) {
+            throw StoreError("the progress store " + path.string() +
+                             " is in use by another process: " + problem.message);
+        }
+        opening.whyMoved = problem.message;
+        opening.movedAside = MoveAside(path);
+        cache.clear();
+        try {
+            connection = tryOpen(cache);
+        } catch (const Unusable& again) {
+            throw StoreError("cannot create a progress store at " + path.string() + ": " +
+                             again.message);
+        }
+    }
+    opening.store.reset(new SqlitePreferenceStore(path, std::move(connection), std::move(cache)));
+    return opening;
+}
+
+std::string SqliteStoreOpening::Notice() const {
+    if (movedAside.empty()) return {};
+    std::string line = "progress store unusable (" + whyMoved + "), moved aside to ";
+    for (std::size_t i = 0; i < movedAside.size(); ++i) {
+        if (i > 0) line += ", ";
+        line += movedAside[i].string();
+    }
+    line += "; starting with a fresh store";
+    return line;
+}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    Commit();
+}
+
+template <typename T, typename V>
+void SqlitePreferenceStore::Write(std::string_view key, V&& value) {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        it = cache_.emplace(std::string(key), Entry{PrefValue(std::in_place_type<T>, value)}).first;
+    } else if (T* current = std::get_if<T>(&it->second.value)) {
+        // Not pending means the file already holds the cached value: nothing to commit.
+        if (SameValue(*current, value)) return;
+        *current = std::forward<V>(value);
+    } else {
+        it->second.value.template emplace<T>(std::forward<V>(value));
+    }
+    if (!it->second.pending) {
+        it->second.pending = true;
+        pending_.push_back(&*it);
+    }
+}
+
+std::int32_t SqlitePreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return defaultValue;
+    const auto* value = std::get_if<std::int32_t>(&it->second.value);
+    return value ? *value : defaultValue;
+}
+
+void SqlitePreferenceStore::SetInt(std::string_view key, std::int32_t value) {
+    Write<std::int32_t>(key, value);
+}
+
+float SqlitePreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return defaultValue;
+    const auto* value = std::get_if<float>(&it->second.value);
+    return value ? *value : defaultValue;
+}
+
+void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
+    Write<float>(key, value);
+}
+
+std::string SqlitePreferenceStore::GetString(std::string_view key,
+                                             std::string_view defaultValue) const {
+    auto it = cache_.find(key);
+    if (it != cache_.end()) {
+        if (const auto* value = std::get_if<std::string>(&it->second.value)) return *value;
+    }
+    return std::string(defaultValue);
+}
+
+void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
+    Write<std::string>(key, value);
+}
+
+bool SqlitePreferenceStore::HasKey(std::string_view key) const {
+    return cache_.contains(key);
+}
+
+std::vector<std::pair<std::string, PrefValue>> SqlitePreferenceStore::Entries() const {
+    std::vector<std::pair<std::string, PrefValue>> entries;
+    entries.reserve(cache_.size());
+    for (const auto& [key, entry] : cache_) entries.emplace_back(key, entry.value);
+    return entries;
+}
+
+void SqlitePreferenceStore::Commit() {
+    if (saveFailed_) {
+        Save();
+        return;
+    }
+    if (pending_.empty()) return;
+    Flush(false);
+}
+
+void SqlitePreferenceStore::Save() {
+    if (pending_.empty() && !unsynced_) {
+        saveFailed_ = false;
+        return;
+    }
+    saveFailed_ = !Flush(true);
+}
+
+void SqlitePreferenceStore::Fail(const char* step) {
+    Connection& c = *db_;
+    lastError_ = step;
+    lastError_ += ": ";
+    lastError_ += sqlite3_errmsg(c.db);
+    if (!sqlite3_get_autocommit(c.db)) c.Run(c.rollback);
+}
+
+bool SqlitePreferenceStore::Flush(bool durable) {
+    Connection& c = *db_;
+    if (durable && c.Run(c.syncFull) != SQLITE_DONE) {
+        Fail("switching to synced commits");
+        return false;
+    }
+    // With synchronous = FULL a WAL commit syncs the log, and with it every earlier commit in
+    // it; a Save with nothing pending still needs one synced commit for that.
+    auto transaction = [&]() {
+        if (c.Run(c.begin) != SQLITE_DONE) {
+            Fail("beginning the transaction");
+            return false;
+        }
+        for (Cache::value_type* item : pending_) {
+            const std::string& key = item->first;
+            sqlite3_bind_text(c.upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            std::visit(
+                [&](const auto& value) {
+                    using T = std::decay_t<decltype(value)>;
+                    if constexpr (std::is_same_v<T, std::int32_t>) {
+                        sqlite3_bind_int(c.upsert, 2, kInt);
+                        sqlite3_bind_int(c.upsert, 3, value);
+                    } else if constexpr (std::is_same_v<T, float>) {
+                        sqlite3_bind_int(c.upsert, 2, kFloat);
+                        sqlite3_bind_double(c.upsert, 3, value);
+                    } else {
+                        sqlite3_bind_int(c.upsert, 2, kString);
+                        sqlite3_bind_text(c.upsert, 3, value.data(), static_cast<int>(value.size()),
+                                          SQLITE_STATIC);
+                    }
+                },
+                item->second.value);
+            if (c.Run(c.upsert) != SQLITE_DONE) {
+                Fail("writing a value");
+                return false;
+            }
+        }
+        if (durable && pending_.empty() && c.Run(c.markSave) != SQLITE_DONE) {
+            Fail("writing the save mark");
+            return false;
+        }
+        if (c.Run(c.commit) != SQLITE_DONE) {
+            Fail("committing");
+            return false;
+        }
+        return true;
+    };
+    const bool ok = transaction();
+    if (durable) c.Run(c.syncNormal);
+    if (!ok) return false;
+
+    for (Cache::value_type* item : pending_) item->second.pending = false;
+    pending_.clear();
+    unsynced_ = !durable;
+    lastError_.clear();
+    return true;
+}
+
+}  // namespace ry

@@ -1,0 +1,333 @@
+// What only the on-disk store has to get right: durability at each step, crashes, damaged
+// files and failing disks.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+
+#include "platform/store/SqlitePreferenceStore.h"
+#include "platform/store/TempDir.h"
+
+namespace ry {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<SqlitePreferenceStore> OpenClean(const fs::path& path) {
+    auto opening = SqlitePreferenceStore::Open(path);
+    EXPECT_TRUE(opening.movedAside.empty()) << opening.Notice();
+    EXPECT_EQ(opening.Notice(), "");
+    return std::move(opening.store);
+}
+
+// Runs `body` in a forked child; its exit status says how far it got. The child never
+// returns into the test framework.
+int RunInChild(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+enum class Ending { Commit, Save, DestructorOnly };
+
+void PrintTo(Ending ending, std::ostream* os) {
+    *os << (ending == Ending::Commit ? "Commit"
+            : ending == Ending::Save ? "Save"
+                                     : "DestructorOnly");
+}
+
+std::string EndingName(const ::testing::TestParamInfo<Ending>& info) {
+    return ::testing::PrintToString(info.param);
+}
+
+class StoreDurabilityTest : public ::testing::TestWithParam<Ending> {
+protected:
+    test::TempDir dir;
+    fs::path path = dir / "prefs.db";
+};
+
+using KilledProcessTest = StoreDurabilityTest;
+
+TEST_P(StoreDurabilityTest, WritesSurviveAReopen) {
+    {
+        auto store = OpenClean(path);
+        store->SetInt("PlayerCurrentCoins", 2500);
+        store->SetFloat("MusicVolume", 0.3f);
+        store->SetString("SaveName", "Al");
+        if (GetParam() == Ending::Commit) store->Commit();
+        if (GetParam() == Ending::Save) store->Save();
+        EXPECT_EQ(store->LastError(), "");
+        EXPECT_EQ(store->PendingCount(), GetParam() == Ending::DestructorOnly ? 3u : 0u);
+    }
+    auto store = OpenClean(path);
+    EXPECT_EQ(store->GetInt("PlayerCurrentCoins"), 2500);
+    EXPECT_EQ(store->GetFloat("MusicVolume", 1.0f), 0.3f);
+    EXPECT_EQ(store->GetString("SaveName"), "Al");
+    EXPECT_EQ(store->PendingCount(), 0u);
+}
+
+// A process killed outright (an OS kill, a crash) keeps everything up to its last end of
+// frame; a later write that no commit covered may be lost, never torn.
+TEST_P(KilledProcessTest, CommittedWritesSurviveKillNine) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const Ending ending = GetParam();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(ready[0]);
+        auto store = SqlitePreferenceStore::Open(path).store;
+        store->SetInt("KillsCount", 41);
+        store->Commit();
+        store->SetInt("KillsCount", 42);
+        store->SetString("LastClaim", "1767225600");
+        ending == Ending::Save ? store->Save() : store->Commit();
+        const char status = store->LastError().empty() ? 'k' : 'e';
+        store->SetInt("KillsCount", 43);
+        store->SetInt("CurrentLevel", 4);
+        if (write(ready[1], &status, 1) != 1) _exit(3);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char status = 0;
+    ASSERT_EQ(read(ready[0], &status, 1), 1);
+    close(ready[0]);
+    kill(pid, SIGKILL);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    ASSERT_TRUE(WIFSIGNALED(wstatus));
+    ASSERT_EQ(status, 'k');
+    ASSERT_TRUE(fs::exists(fs::path(path) += "-wal")) << "the kill must leave the log behind";
+
+    auto store = OpenClean(path);
+    EXPECT_EQ(store->GetInt("KillsCount"), 42);
+    EXPECT_EQ(store->GetString("LastClaim"), "1767225600");
+    EXPECT_FALSE(store->HasKey("CurrentLevel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, StoreDurabilityTest,
+                         ::testing::Values(Ending::Commit, Ending::Save, Ending::DestructorOnly),
+                         EndingName);
+// A killed process runs no destructor.
+INSTANTIATE_TEST_SUITE_P(Endings, KilledProcessTest,
+                         ::testing::Values(Ending::Commit, Ending::Save), EndingName);
+
+TEST(SqlitePreferenceStore, RewritingTheStoredValueLeavesNothingPending) {
+    test::TempDir dir;
+    {
+        auto store = OpenClean(dir / "prefs.db");
+        store->SetFloat("AudioVolume", 0.5f);
+        store->SetInt("Car0", 1001);
+        store->Commit();
+    }
+    auto store = OpenClean(dir / "prefs.db");
+    store->SetFloat("AudioVolume", 0.5f);
+    store->SetInt("Car0", 1001);
+    EXPECT_EQ(store->PendingCount(), 0u);
+    store->SetInt("Car0", 0);
+    store->SetInt("Car0", 1001);
+    EXPECT_EQ(store->PendingCount(), 1u) << "the file still holds 1001, but a changed key stays "
+                                            "pending until committed";
+}
+
+TEST(SqlitePreferenceStore, CreatesMissingDirectories) {
+    test::TempDir dir;
+    const fs::path path = dir / "a" / "b" / "prefs.db";
+    {
+        auto store = OpenClean(path);
+        store->SetInt("RewardDay", 3);
+    }
+    EXPECT_EQ(OpenClean(path)->GetInt("RewardDay"), 3);
+}
+
+// A regular file where the directory should be stops writes even for root, which chmod
+// would not.
+TEST(SqlitePreferenceStore, UnusableDirectoryIsAnErrorNamingThePath) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "not-a-dir", "x");
+    for (const fs::path& path :
+         {dir / "not-a-dir" / "prefs.db", dir / "not-a-dir" / "sub" / "prefs.db"}) {
+        SCOPED_TRACE(path.string());
+        try {
+            SqlitePreferenceStore::Open(path);
+            ADD_FAILURE() << "opened a store under a regular file";
+        } catch (const StoreError& error) {
+            EXPECT_NE(std::string(error.what()).find((dir / "not-a-dir").string()),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+    EXPECT_EQ(test::ReadBytes(dir / "not-a-dir"), "x");
+}
+
+// Builds a store file of several pages so that cutting it damages real data.
+std::string WellFormedStoreBytes(const fs::path& scratch) {
+    {
+        auto store = OpenClean(scratch);
+        for (int i = 0; i < 300; ++i) {
+            store->SetString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+        }
+        store->Save();
+    }
+    return test::ReadBytes(scratch);
+}
+
+struct DamageCase {
+    const char* name;
+    // Puts the damaged store at the path; returns the main file's bytes, if it is a file.
+    std::function<std::optional<std::string>(const test::TempDir&, const fs::path&)> damage;
+};
+
+const DamageCase kDamageCases[] = {
+    {"Garbage",
+     [](const test::TempDir&, const fs::path& path) -> std::optional<std::string> {
+         std::string bytes;
+         for (int i = 0; i < 8192; ++i) bytes += static_cast<char>((i * 7919) % 251);
+         test::WriteBytes(path, bytes);
+         return bytes;
+     }},
+    {"TruncatedDatabase",
+     [](const test::TempDir& dir, const fs::path& path) -> std::optional<std::string> {
+         std::string bytes = WellFormedStoreBytes(dir / "scratch.db");
+         bytes.resize(bytes.size() / 2);
+         test::WriteBytes(path, bytes);
+         return bytes;
+     }},
+    {"SchemaFromANewerBuild",
+     [](const test::TempDir& dir, const fs::path& path) -> std::optional<std::string> {
+         std::string bytes = WellFormedStoreBytes(dir / "scratch.db");
+         bytes[63] = 99;  // low byte of the header's user version
+         test::WriteBytes(path, bytes);
+         return bytes;
+     }},
+    {"DatabaseOfSomethingElse",
+     [](const test::TempDir& dir, const fs::path& path) -> std::optional<std::string> {
+         std::string bytes = WellFormedStoreBytes(dir / "scratch.db");
+         bytes[63] = 0;  // without our user version, the tables are not ours to touch
+         test::WriteBytes(path, bytes);
+         return bytes;
+     }},
+    {"DirectoryInTheWay",
+     [](const test::TempDir&, const fs::path& path) -> std::optional<std::string> {
+         fs::create_directory(path);
+         test::WriteBytes(path / "inside", "keep me");
+         return std::nullopt;
+     }},
+};
+
+void PrintTo(const DamageCase& damage, std::ostream* os) {
+    *os << damage.name;
+}
+
+class DamagedStoreTest : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedStoreTest, IsMovedAsideWithItsSidecarsAndAFreshStoreWorks) {
+    test::TempDir dir;
+    const fs::path path = dir / "prefs.db";
+    const auto original = GetParam().damage(dir, path);
+    test::WriteBytes(fs::path(path) += "-wal", "stale log");
+    test::WriteBytes(fs::path(path) += "-shm", "stale index");
+
+    {
+        auto opening = SqlitePreferenceStore::Open(path);
+        ASSERT_EQ(opening.movedAside.size(), 3u) << opening.Notice();
+        const fs::path& moved = opening.movedAside[0];
+        EXPECT_EQ(moved.parent_path(), dir.path());
+        EXPECT_EQ(moved.filename().string().rfind("prefs.db.corrupt-", 0), 0u) << moved;
+        EXPECT_EQ(opening.movedAside[1], fs::path(moved) += "-wal");
+        EXPECT_EQ(opening.movedAside[2], fs::path(moved) += "-shm");
+        for (const fs::path& file : opening.movedAside) EXPECT_TRUE(fs::exists(file)) << file;
+        if (original) {
+            EXPECT_EQ(test::ReadBytes(moved), *original);
+        } else {
+            EXPECT_EQ(test::ReadBytes(moved / "inside"), "keep me");
+        }
+        EXPECT_NE(opening.Notice().find(moved.string()), std::string::npos) << opening.Notice();
+        EXPECT_NE(opening.whyMoved, "");
+
+        auto& store = *opening.store;
+        EXPECT_TRUE(store.Entries().empty());
+        store.SetInt("LevelUnlocked", 6);
+        store.Save();
+        EXPECT_EQ(store.LastError(), "");
+    }
+    EXPECT_EQ(OpenClean(path)->GetInt("LevelUnlocked"), 6);
+}
+
+TEST(SqlitePreferenceStore, EachDamagedFileGetsItsOwnName) {
+    test::TempDir dir;
+    const fs::path path = dir / "prefs.db";
+    std::vector<fs::path> moved;
+    for (const char* bytes :
+         {"first garbage that is no database", "second garbage, no db either"}) {
+        test::WriteBytes(path, std::string(bytes) + std::string(600, '!'));
+        auto opening = SqlitePreferenceStore::Open(path);
+        ASSERT_EQ(opening.movedAside.size(), 1u);
+        moved.push_back(opening.movedAside[0]);
+    }
+    EXPECT_NE(moved[0], moved[1]);
+    EXPECT_EQ(test::ReadBytes(moved[0]).rfind("first", 0), 0u);
+    EXPECT_EQ(test::ReadBytes(moved[1]).rfind("second", 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A full disk: the file-size limit makes every write that grows a file fail, as a full disk
+// does. Runs in a child so that the limit stays there.
+TEST(SqlitePreferenceStore, FailedCommitKeepsWritesPendingAndRetries) {
+    test::TempDir dir;
+    const fs::path path = dir / "prefs.db";
+    const std::string big(300000, 'q');
+    enum Step : int {
+        Ok = 0,
+        OpenFailed,
+        CommitDidNotFail,
+        LostPending,
+        SaveDidNotFail,
+        LostValue,
+        RetryFailed
+    };
+    const int result = RunInChild([&]() -> int {
+        signal(SIGXFSZ, SIG_IGN);
+        auto store = SqlitePreferenceStore::Open(path).store;
+        store->SetInt("PlayerCurrentCoins", 100);
+        store->Save();
+        if (!store->LastError().empty()) return OpenFailed;
+
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit generous = limit;
+        limit.rlim_cur = 64 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+
+        store->SetString("SaveName", big);
+        store->SetInt("PlayerCurrentCoins", 600);
+        store->Commit();
+        if (store->LastError().empty()) return CommitDidNotFail;
+        if (store->PendingCount() != 2) return LostPending;
+        store->Save();
+        if (store->LastError().empty()) return SaveDidNotFail;
+        if (store->GetString("SaveName") != big || store->GetInt("PlayerCurrentCoins") != 600) {
+            return LostValue;
+        }
+
+        setrlimit(RLIMIT_FSIZE, &generous);
+        store->Commit();
+        if (!store->LastError().empty() || store->PendingCount() != 0) return RetryFailed;
+        return Ok;
+    });
+    ASSERT_EQ(result, Ok);
+    auto store = OpenClean(path);
+    EXPECT_EQ(store->GetInt("PlayerCurrentCoins"), 600);
+    EXPECT_EQ(store->GetString("SaveName"), big);
+}
+
+}  // namespace
+}  // namespace ry
