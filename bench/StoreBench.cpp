@@ -1,0 +1,170 @@
+// The progress store against its budgets: a read and a write well under a microsecond, the
+// end-of-frame commit p99 <= 0.5 ms and Save p99 <= 5 ms. Runs on the real disk (the system's
+// temporary directory), never on a RAM disk, or the syncs would cost nothing.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/store/SqlitePreferenceStore.h"
+#include "progress/Keys.h"
+
+namespace {
+
+using namespace ry;
+
+class BenchStore {
+public:
+    BenchStore() {
+        std::string pattern = std::filesystem::temp_directory_path() / "ramyard-bench-XXXXXX";
+        if (!mkdtemp(pattern.data())) std::abort();
+        dir_ = pattern;
+        store_ = SqlitePreferenceStore::Open(dir_ / "prefs.db").store;
+        // A played-in store: every catalogue key and the per-car keys hold a value.
+        for (const keys::KeySpec& spec : keys::kCatalogue) {
+            switch (spec.kind) {
+                case keys::KeyKind::Int:
+                    store_->SetInt(spec.name, 3);
+                    break;
+                case keys::KeyKind::Float:
+                    store_->SetFloat(spec.name, 0.5f);
+                    break;
+                case keys::KeyKind::String:
+                    store_->SetString(spec.name, "Guest");
+                    break;
+            }
+        }
+        for (int car = 0; car < kCarCount; ++car) {
+            store_->SetInt(keys::Car(car), keys::kUnlockMarker);
+            store_->SetInt(keys::CarRocket(car), 0);
+        }
+        store_->Save();
+    }
+    ~BenchStore() {
+        store_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    SqlitePreferenceStore& operator*() { return *store_; }
+    SqlitePreferenceStore* operator->() { return store_.get(); }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<SqlitePreferenceStore> store_;
+};
+
+// What a busy frame writes: a counter, the coins, a selection, a slider and a panel name.
+void WriteAFrame(SqlitePreferenceStore& store, int frame) {
+    store.SetInt(keys::KillsCount, frame);
+    store.SetInt(keys::PlayerCurrentCoins, store.GetInt(keys::PlayerCurrentCoins) + 100);
+    store.SetInt(keys::CurrentLevel, frame % kLevelsPerMode);
+    store.SetFloat(keys::MusicVolume, static_cast<float>(frame % 100) / 100.0f);
+    store.SetString(keys::PanelName, frame % 2 ? keys::kPanelLevelSelect : keys::kPanelMenu);
+}
+
+void ReportPercentiles(benchmark::State& state, std::vector<double>& micros) {
+    if (micros.empty()) return;
+    std::sort(micros.begin(), micros.end());
+    auto at = [&](double q) {
+        return micros[std::min(micros.size() - 1, static_cast<std::size_t>(q * micros.size()))];
+    };
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["max_us"] = micros.back();
+}
+
+// Times one call per iteration, with the frame's writes made outside the timing.
+template <typename Call>
+void TimeEachIteration(benchmark::State& state, Call call) {
+    BenchStore store;
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(state.max_iterations));
+    int frame = 0;
+    for (auto _ : state) {
+        WriteAFrame(*store, ++frame);
+        const auto start = std::chrono::steady_clock::now();
+        call(*store);
+        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        micros.push_back(seconds * 1e6);
+    }
+    if (!store->LastError().empty()) state.SkipWithError(store->LastError().c_str());
+    ReportPercentiles(state, micros);
+}
+
+void BM_StoreWrite(benchmark::State& state) {
+    BenchStore store;
+    std::int32_t value = 0;
+    for (auto _ : state) store->SetInt(keys::PlayerCurrentCoins, ++value);
+}
+BENCHMARK(BM_StoreWrite);
+
+void BM_StoreWriteString(benchmark::State& state) {
+    BenchStore store;
+    int frame = 0;
+    for (auto _ : state) {
+        store->SetString(keys::PanelName, ++frame % 2 ? keys::kPanelLevelSelect : keys::kPanelMenu);
+    }
+}
+BENCHMARK(BM_StoreWriteString);
+
+void BM_StoreReadInt(benchmark::State& state) {
+    BenchStore store;
+    for (auto _ : state) benchmark::DoNotOptimize(store->GetInt(keys::LevelUnlockedWhirlPool));
+}
+BENCHMARK(BM_StoreReadInt);
+
+void BM_StoreReadFloat(benchmark::State& state) {
+    BenchStore store;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store->GetFloat(keys::AudioVolume, keys::kDefaultVolume));
+    }
+}
+BENCHMARK(BM_StoreReadFloat);
+
+void BM_StoreReadMissing(benchmark::State& state) {
+    BenchStore store;
+    for (auto _ : state) benchmark::DoNotOptimize(store->GetInt("com.example.never.promoted"));
+}
+BENCHMARK(BM_StoreReadMissing);
+
+// Most frames write nothing, and this runs after every one of them.
+void BM_StoreCommitNothingPending(benchmark::State& state) {
+    BenchStore store;
+    for (auto _ : state) store->Commit();
+}
+BENCHMARK(BM_StoreCommitNothingPending);
+
+void BM_StoreEndOfFrameCommit(benchmark::State& state) {
+    TimeEachIteration(state, [](SqlitePreferenceStore& store) { store.Commit(); });
+}
+BENCHMARK(BM_StoreEndOfFrameCommit)
+    ->UseManualTime()
+    ->Iterations(20000)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_StoreSave(benchmark::State& state) {
+    TimeEachIteration(state, [](SqlitePreferenceStore& store) { store.Save(); });
+}
+BENCHMARK(BM_StoreSave)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// A Save right after the frame's commit: the writes are already in the log, only the sync
+// is left to do.
+void BM_StoreSaveAfterCommit(benchmark::State& state) {
+    TimeEachIteration(state, [](SqlitePreferenceStore& store) {
+        store.Commit();
+        store.Save();
+    });
+}
+BENCHMARK(BM_StoreSaveAfterCommit)
+    ->UseManualTime()
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
