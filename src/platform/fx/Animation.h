@@ -17,14 +17,14 @@ public:
     void Play();  // from the start
     void Stop();  // back to the start
     bool isPlaying() const { return playing_; }
-    float time() const { return time_; }  // seconds into the clip
+    double time() const { return time_; }  // seconds into the clip
 
     void OnEnable() override;
     void Update() override;
 
 private:
     bool playing_ = false;
-    float time_ = 0;
+    double time_ = 0;
 };
 
 }  // namespace ry

@@ -17,14 +17,14 @@ public:
     void Stop();
     bool isPlaying() const { return playing_; }
     int playCount() const { return playCount_; }
-    float elapsed() const { return elapsed_; }
+    double elapsed() const { return elapsed_; }
 
     void Awake() override;
     void Update() override;
 
 private:
     bool playing_ = false;
-    float elapsed_ = 0;
+    double elapsed_ = 0;
     int playCount_ = 0;
 };
 

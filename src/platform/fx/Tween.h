@@ -60,6 +60,7 @@ private:
     bool playing_ = false;
     bool backwards_ = false;  // the return half of a ping-pong
     float progress_ = 0;
+    double elapsed_ = 0;  // seconds into the current run
     int playCount_ = 0;
 };
 

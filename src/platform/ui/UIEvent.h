@@ -20,9 +20,11 @@ public:
     void RemoveAllListeners() { listeners_.clear(); }
     std::size_t listenerCount() const { return listeners_.size(); }
 
-    // A listener that throws stops the rest of this call; the exception goes on to the
-    // caller (in a frame, the engine's guard reports it and the frame goes on).
-    void Invoke(const Args&... args) const {
+    // Arguments are taken by value: a listener that changes the widget does not change what
+    // the later listeners of the same call see. A listener that throws stops the rest of this call;
+    // the exception goes on to the caller (in a frame, the engine's guard reports it and the frame
+    // goes on).
+    void Invoke(Args... args) const {
         std::vector<Listener> snapshot = listeners_;
         for (auto& fn : snapshot) fn(args...);
     }
