@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/WidgetFixture.h"
+
+namespace ry {
+namespace {
+
+class UiLayout : public testing::WidgetFixture {
+protected:
+    RectTransform* Widget(GameObject* parent, Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 pos, Vec2 size,
+                          const char* name = "W") {
+        auto* rt = Add<RectTransform>(name, parent);
+        rt->anchorMin = aMin;
+        rt->anchorMax = aMax;
+        rt->pivot = pivot;
+        rt->anchoredPosition = pos;
+        rt->sizeDelta = size;
+        return rt;
+    }
+    void SetUp() override {
+        canvas = Make("Canvas");
+        canvas->AddComponent<Canvas>();
+    }
+    GameObject* canvas = nullptr;
+};
+
+TEST_F(UiLayout, ScalesWithTheSmallerRatioAndFollowsTheRealEdges) {
+    // A 300x100 button 40 px in from the top right corner; a bar stretched along the bottom
+    // edge, 60 px high, 20 px in from each side.
+    auto* corner = Widget(canvas, {1, 0}, {1, 0}, {1, 0}, {-40, 40}, {300, 100}, "Corner");
+    auto* bar = Widget(canvas, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-40, 60}, "Bar");
+    auto* centre = Widget(canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+
+    struct Case {
+        int w, h;
+        Rect corner, bar, centre;
+    } cases[] = {
+        {1920, 1080, {1580, 40, 300, 100}, {20, 1020, 1880, 60}, {860, 490, 200, 100}},
+        {960, 540, {790, 20, 150, 50}, {10, 510, 940, 30}, {430, 245, 100, 50}},
+        // A wide phone: height decides the scale, the extra width goes to the sides.
+        {2400, 1080, {2060, 40, 300, 100}, {20, 1020, 2360, 60}, {1100, 490, 200, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        EXPECT_EQ(corner->ScreenRect(c.w, c.h), c.corner);
+        EXPECT_EQ(bar->ScreenRect(c.w, c.h), c.bar);
+        EXPECT_EQ(centre->ScreenRect(c.w, c.h), c.centre);
+    }
+}
+
+TEST_F(UiLayout, ResolvesThroughParentsAndTreatsPlainObjectsAsTheCanvas) {
+    auto* panel =
+        Widget(canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 600}, "Panel");
+    auto* close =
+        Widget(&panel->gameObject(), {1, 0}, {1, 0}, {1, 0}, {-10, 10}, {50, 50}, "Close");
+    EXPECT_EQ(panel->ScreenRect(1920, 1080), (Rect{560, 240, 800, 600}));
+    EXPECT_EQ(close->ScreenRect(1920, 1080), (Rect{1300, 250, 50, 50}));
+    EXPECT_EQ(close->ScreenRect(960, 540), (Rect{650, 125, 25, 25}));
+
+    GameObject* plain = Make("Group", &panel->gameObject());
+    auto* inner = Widget(plain, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, "Fill");
+    EXPECT_EQ(inner->ScreenRect(1920, 1080), (Rect{0, 0, 1920, 1080}));
+    EXPECT_EQ(RectTransform::ScreenRectOf(*plain, 1280, 720), (Rect{0, 0, 1280, 720}));
+}
+
+TEST_F(UiLayout, CanvasReferenceSizeSetsTheScale) {
+    canvas->GetComponent<Canvas>()->referenceWidth = 960;
+    canvas->GetComponent<Canvas>()->referenceHeight = 540;
+    auto* w = Widget(canvas, {0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 50});
+    EXPECT_EQ(w->ScreenRect(1920, 1080), (Rect{20, 20, 200, 100}));
+}
+
+}  // namespace
+}  // namespace ry
