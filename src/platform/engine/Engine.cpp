@@ -8,6 +8,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/sound/AudioListener.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace ry {
@@ -43,6 +44,7 @@ Engine::Engine(EngineConfig config)
     if (current_) throw std::logic_error("only one engine may exist at a time");
     current_ = this;
     Time::Reset();
+    AudioListener::ResetForNewEngine();
     Time::fixedDeltaTime = static_cast<float>(config.fixedDeltaTime);
     Random::InitState(config.seed);
     GUI::BeginFrame();
