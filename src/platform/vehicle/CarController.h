@@ -24,6 +24,8 @@ public:
     Ref<GameObject> target;  // found by tag "Player" when empty
     float maxSpeed = 14;     // m/s
     float steerGain = 2.5f;
+
+    void FixedUpdate() override;
 };
 
 class CarController : public Component {

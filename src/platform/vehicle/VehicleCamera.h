@@ -6,10 +6,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/vehicle/CarController.h"
 
 namespace ry {
-
-class CarController;
 
 enum class CameraMode { ThirdPerson = 0, Hood, Wheel, Fixed, Cinematic, Top };
 std::string_view CameraModeName(CameraMode mode);  // "third-person", "hood", ...

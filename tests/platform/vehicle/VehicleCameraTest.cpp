@@ -1,0 +1,201 @@
+#include "platform/vehicle/VehicleCamera.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/vehicle/CarController.h"
+#include "support/TestWorld.h"
+
+namespace ry::test {
+namespace {
+
+using M = CameraMode;
+
+class VehicleCameraTest : public ::testing::Test {
+protected:
+    VehicleCamera* NewCamera() {
+        return w.engine.CreateGameObject("Camera")->AddComponent<VehicleCamera>();
+    }
+    void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
+
+    static std::vector<M> Presses(VehicleCamera& camera, int n) {
+        std::vector<M> seen;
+        for (int i = 0; i < n; ++i) {
+            camera.ChangeCamera();
+            seen.push_back(camera.cameraMode);
+        }
+        return seen;
+    }
+
+    TestWorld w;
+};
+
+struct EnabledSet {
+    const char* what;
+    bool hood, wheel, fixed, cinematic, top;
+    std::vector<M> presses;  // the mode after each call, from a fresh camera
+};
+
+TEST_F(VehicleCameraTest, NextModeWalksTheEnabledModesInOrderAndWraps) {
+    const EnabledSet sets[] = {
+        {"all",
+         true,
+         true,
+         true,
+         true,
+         true,
+         {M::Hood, M::Wheel, M::Fixed, M::Cinematic, M::Top, M::ThirdPerson, M::Hood}},
+        {"third person alone",
+         false,
+         false,
+         false,
+         false,
+         false,
+         {M::ThirdPerson, M::ThirdPerson, M::ThirdPerson}},
+        {"cinematic only",
+         false,
+         false,
+         false,
+         true,
+         false,
+         {M::Cinematic, M::ThirdPerson, M::Cinematic}},
+        {"top only", false, false, false, false, true, {M::Top, M::ThirdPerson, M::Top}},
+        {"hood and top",
+         true,
+         false,
+         false,
+         false,
+         true,
+         {M::Hood, M::Top, M::ThirdPerson, M::Hood}},
+        {"all but hood",
+         false,
+         true,
+         true,
+         true,
+         true,
+         {M::Wheel, M::Fixed, M::Cinematic, M::Top, M::ThirdPerson, M::Wheel}},
+    };
+    for (const auto& s : sets) {
+        SCOPED_TRACE(s.what);
+        VehicleCamera* camera = NewCamera();
+        camera->useHoodCameraMode = s.hood;
+        camera->useWheelCameraMode = s.wheel;
+        camera->useFixedCameraMode = s.fixed;
+        camera->useCinematicCameraMode = s.cinematic;
+        camera->useTopCameraMode = s.top;
+        EXPECT_EQ(Presses(*camera, static_cast<int>(s.presses.size())), s.presses);
+        EXPECT_TRUE(camera->IsEnabled(M::ThirdPerson));
+    }
+}
+
+TEST_F(VehicleCameraTest, WritingTheModeDirectlyLeavesTheCounterWhereItWas) {
+    VehicleCamera* camera = NewCamera();
+    camera->ChangeCamera();  // hood
+    // A kill's staging: cinematic, then next mode goes on from the counter, not from cinematic.
+    camera->cameraMode = M::Cinematic;
+    EXPECT_EQ(camera->cameraSwitchCount(), 1);
+    camera->ChangeCamera();
+    EXPECT_EQ(camera->cameraMode, M::Wheel);
+
+    camera->cameraMode = M::Top;
+    camera->cameraMode = M::ThirdPerson;
+    camera->ChangeCamera();
+    EXPECT_EQ(camera->cameraMode, M::Fixed);
+}
+
+TEST_F(VehicleCameraTest, SwitchingOffAModeLaterIsHonouredOnTheNextCall) {
+    VehicleCamera* camera = NewCamera();
+    Presses(*camera, 3);  // fixed
+    camera->useCinematicCameraMode = false;
+    camera->useTopCameraMode = false;
+    camera->ChangeCamera();
+    EXPECT_EQ(camera->cameraMode, M::ThirdPerson);
+    EXPECT_EQ(camera->cameraSwitchCount(), 0);
+}
+
+TEST(CameraModeNameTest, NamesEveryMode) {
+    EXPECT_EQ(CameraModeName(M::ThirdPerson), "third-person");
+    EXPECT_EQ(CameraModeName(M::Hood), "hood");
+    EXPECT_EQ(CameraModeName(M::Wheel), "wheel");
+    EXPECT_EQ(CameraModeName(M::Fixed), "fixed");
+    EXPECT_EQ(CameraModeName(M::Cinematic), "cinematic");
+    EXPECT_EQ(CameraModeName(M::Top), "top");
+}
+
+class CameraFollowTest : public VehicleCameraTest {
+protected:
+    void SetUp() override {
+        camera = NewCamera();
+        carObject = w.engine.CreateGameObject("Car");
+        carObject->transform().SetPosition({10, 0, 5});
+        car = carObject->AddComponent<CarController>();
+    }
+
+    VehicleCamera* camera = nullptr;
+    GameObject* carObject = nullptr;
+    CarController* car = nullptr;
+};
+
+TEST_F(CameraFollowTest, WithoutACarTheCameraStays) {
+    const Vec3 eye = camera->eye();
+    const Vec3 at = camera->lookAt();
+    w.Frames(3);
+    EXPECT_EQ(camera->eye(), eye);
+    EXPECT_EQ(camera->lookAt(), at);
+}
+
+TEST_F(CameraFollowTest, ThirdPersonSitsBehindAndAboveTheCarAndFollowsIt) {
+    camera->SetTarget(car);
+    w.Frames(1);
+    const Vec3 car0 = carObject->transform().position();
+    EXPECT_LT(camera->eye().z, car0.z - 3.0f);
+    EXPECT_GT(camera->eye().y, car0.y + 1.0f);
+    EXPECT_NEAR(camera->eye().x, car0.x, 1e-4f);
+    EXPECT_LT(Vec3::Distance(camera->lookAt(), car0), 2.0f);
+    // The camera object itself is where the view is drawn from.
+    EXPECT_LT(Vec3::Distance(camera->transform().position(), camera->eye()), 1e-4f);
+
+    // Turned to face +x, the car has the camera behind it on -x.
+    carObject->transform().SetRotation(Quat::Euler(0, 90, 0));
+    w.Frames(1);
+    EXPECT_LT(camera->eye().x, car0.x - 3.0f);
+    EXPECT_NEAR(camera->eye().z, car0.z, 1e-3f);
+}
+
+TEST_F(CameraFollowTest, EveryModeLooksAtOrAlongTheCar) {
+    camera->SetTarget(car);
+    const Vec3 pos = carObject->transform().position();
+    for (M mode : {M::ThirdPerson, M::Hood, M::Wheel, M::Fixed, M::Cinematic, M::Top}) {
+        SCOPED_TRACE(std::string(CameraModeName(mode)));
+        camera->cameraMode = mode;
+        w.Frames(1);
+        const Vec3 view = (camera->lookAt() - camera->eye()).Normalized();
+        const Vec3 toCar = (pos - camera->eye()).Normalized();
+        if (mode == M::Hood || mode == M::Wheel) {
+            EXPECT_LT(Vec3::Distance(camera->eye(), pos), 2.0f);  // on the car
+            EXPECT_GT(Vec3::Dot(view, Vec3::forward()), 0.99f);
+        } else {
+            EXPECT_GT(Vec3::Dot(view, toCar), 0.95f);
+        }
+    }
+}
+
+TEST_F(CameraFollowTest, TopLooksDownAndFixedStaysPut) {
+    camera->SetTarget(car);
+    camera->cameraMode = M::Top;
+    w.Frames(1);
+    EXPECT_GT(camera->eye().y, 10.0f);
+    EXPECT_NEAR(camera->eye().x, 10.0f, 1e-4f);
+
+    camera->cameraMode = M::Fixed;
+    const Vec3 stand = camera->eye();
+    carObject->transform().SetPosition({-20, 0, 30});
+    w.Frames(2);
+    EXPECT_EQ(camera->eye(), stand);
+    EXPECT_EQ(camera->lookAt(), carObject->transform().position());
+}
+
+}  // namespace
+}  // namespace ry::test
