@@ -1,0 +1,111 @@
+#include "platform/weapon/Rocket.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/vehicle/CarController.h"
+
+namespace ry {
+namespace {
+
+// How far a collider's shape reaches beyond its centre, in world units.
+float ReachOf(const Collider& c) {
+    const Vec3 s = c.transform().lossyScale();
+    const float scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) return sphere->radius * scale;
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+        const Vec3 half = Vec3::Scale(box->size, s) * 0.5f;
+        return std::max({std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)});
+    }
+    return 0;
+}
+
+float SurfaceDistance(const Collider& c, Vec3 point) {
+    const Vec3 center = c.transform().TransformPoint(c.center);
+    return Vec3::Distance(center, point) - ReachOf(c);
+}
+
+bool IsOwnedBy(const Collider& c, GameObject* ownerRoot) {
+    return ownerRoot && &c.gameObject().root() == ownerRoot;
+}
+
+}  // namespace
+
+void Rocket::FixedUpdate() {
+    // A second fixed step in the frame of the blast must not blow up the same rocket twice.
+    if (gameObject().destroyRequested()) return;
+    const float dt = Time::fixedDeltaTime;
+    age_ += dt;
+    transform().Translate(transform().forward() * (speed * dt));
+    if (age_ >= lifetime) {
+        Explode();
+        return;
+    }
+
+    GameObject* ownerRoot = owner ? &owner->root() : nullptr;
+    const Vec3 at = transform().position();
+    for (Collider* c : gameObject().engine().FindObjectsOfType<Collider>()) {
+        if (c->isTrigger || !c->enabled() || IsOwnedBy(*c, ownerRoot)) continue;
+        GameObject& root = c->gameObject().root();
+        if (&root == &gameObject().root() || !root.GetComponent<CarController>()) continue;
+        if (SurfaceDistance(*c, at) <= hitRadius) {
+            Explode();
+            return;
+        }
+    }
+}
+
+void Rocket::Explode() {
+    if (gameObject().destroyRequested()) return;
+    Engine& engine = gameObject().engine();
+    ExplodeAt(engine, transform().position(), damageRadius, owner.get());
+    engine.Destroy(&gameObject());
+}
+
+void Rocket::ExplodeAt(Engine& engine, Vec3 position, float radius, GameObject* owner) {
+    engine.events().Emit({{"event", "explosion"},
+                          {"position", {position.x, position.y, position.z}},
+                          {"radius", radius}});
+    // The rule may destroy or spawn cars; hold the targets weakly so a removed one is skipped.
+    std::vector<Ref<Collider>> targets;
+    for (Collider* c : Targets(engine, position, radius, owner)) targets.emplace_back(c);
+    for (auto& target : targets)
+        if (Collider* c = target.get(); c && explosionRule) explosionRule(*c);
+}
+
+std::vector<Collider*> Rocket::Targets(Engine& engine, Vec3 position, float radius,
+                                       GameObject* owner) {
+    GameObject* ownerRoot = owner ? &owner->root() : nullptr;
+    std::vector<Collider*> out;
+    for (Collider* c : engine.FindObjectsOfType<Collider>()) {
+        if (c->isTrigger || !c->enabled() || IsOwnedBy(*c, ownerRoot)) continue;
+        if (SurfaceDistance(*c, position) <= radius) out.push_back(c);
+    }
+    return out;
+}
+
+void LauncherController::Fire() {
+    const Vec3 muzzle = transform().TransformPoint(muzzleOffset);
+    const Quat facing = transform().rotation();
+    Engine& engine = gameObject().engine();
+
+    GameObject* shot = nullptr;
+    if (rocket.build) {
+        shot = engine.Instantiate(rocket, muzzle, facing);
+    } else {
+        // A launcher set up without a model still fires: a bare rocket does the damage.
+        Prefab bare{rocket.name.empty() ? "Rocket" : rocket.name,
+                    [](GameObject& root) { root.AddComponent<Rocket>(); }};
+        shot = engine.Instantiate(bare, muzzle, facing);
+    }
+    Rocket* flying = shot->GetComponentInChildren<Rocket>(true);
+    if (!flying) flying = shot->AddComponent<Rocket>();
+    flying->owner = &gameObject().root();
+    ++shotsFired;
+}
+
+}  // namespace ry
