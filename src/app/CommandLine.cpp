@@ -1,0 +1,110 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <vector>
+
+namespace ry {
+namespace {
+
+template <class T>
+T ParseInteger(std::string_view option, std::string_view text, T min, T max) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec == std::errc::invalid_argument || ptr != end)
+        throw CommandLineError(std::string(option) + ": expected an integer, found \"" +
+                               std::string(text) + "\"");
+    if (ec == std::errc::result_out_of_range || value < min || value > max)
+        throw CommandLineError(std::string(option) + ": " + std::string(text) +
+                               " is out of range (" + std::to_string(min) + ".." +
+                               std::to_string(max) + ")");
+    return value;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+    CommandLine cl;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view name = arg;
+        std::optional<std::string_view> inlineValue;
+        if (arg.starts_with("--")) {
+            if (auto eq = arg.find('='); eq != std::string_view::npos) {
+                name = arg.substr(0, eq);
+                inlineValue = arg.substr(eq + 1);
+            }
+        }
+        auto flag = [&](bool& target) {
+            if (inlineValue) throw CommandLineError(std::string(name) + " takes no value");
+            target = true;
+        };
+        auto value = [&]() -> std::string_view {
+            if (inlineValue) return *inlineValue;
+            if (i + 1 >= args.size()) throw CommandLineError(std::string(name) + " needs a value");
+            return args[++i];
+        };
+        auto once = [&](const auto& slot) {
+            if (slot) throw CommandLineError(std::string(name) + " is given twice");
+        };
+        auto path = [&](std::optional<std::filesystem::path>& slot) {
+            once(slot);
+            std::string_view v = value();
+            if (v.empty()) throw CommandLineError(std::string(name) + " needs a non-empty path");
+            slot = std::filesystem::path(std::string(v));
+        };
+
+        if (name == "--help" || name == "-h") {
+            flag(cl.help);
+        } else if (name == "--headless") {
+            flag(cl.headless);
+        } else if (name == "--data-dir") {
+            path(cl.dataDir);
+        } else if (name == "--config") {
+            path(cl.config);
+        } else if (name == "--script") {
+            path(cl.script);
+        } else if (name == "--seed") {
+            once(cl.seed);
+            cl.seed = ParseInteger<std::uint64_t>(name, value(), 0, UINT64_MAX);
+        } else if (name == "--clock") {
+            once(cl.clock);
+            cl.clock = ParseInteger<std::int64_t>(name, value(), 0, kMaxClock);
+        } else if (arg.starts_with("-")) {
+            throw CommandLineError("unknown option " + std::string(name) + " (see --help)");
+        } else {
+            throw CommandLineError("unexpected argument \"" + std::string(arg) + "\" (see --help)");
+        }
+    }
+    if (cl.help) return cl;
+    if (cl.headless && !cl.script) throw CommandLineError("--headless needs --script FILE");
+    return cl;
+}
+
+std::string Usage() {
+    return "usage: ramyard --headless [--data-dir DIR] [--seed N] [--clock UNIX_SECONDS]\n"
+           "                [--config FILE] --script FILE\n"
+           "       ramyard --help\n"
+           "\n"
+           "  --headless        run without a window, driven by the script\n"
+           "  --script FILE     the commands to run, one a line (see README.md)\n"
+           "  --data-dir DIR    where the progress store lives\n"
+           "                    (default $XDG_DATA_HOME/ramyard or ~/.local/share/ramyard)\n"
+           "  --seed N          seed of the game's random generator (default: random)\n"
+           "  --clock SECONDS   start the device clock at this UTC time (seconds since 1970)\n"
+           "  --config FILE     JSON settings; its \"device\" object describes the device\n"
+           "\n"
+           "exit status: 0 the script ran, 1 a script command failed, 2 bad arguments or setup\n";
+}
+
+std::filesystem::path DefaultDataDir(const std::function<const char*(const char*)>& getenv) {
+    // Relative values are invalid for XDG variables and are to be ignored.
+    const char* xdg = getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "ramyard";
+    const char* home = getenv("HOME");
+    if (home && home[0] != '\0')
+        return std::filesystem::path(home) / ".local" / "share" / "ramyard";
+    throw CommandLineError("neither XDG_DATA_HOME nor HOME is set; pass --data-dir DIR");
+}
+
+}  // namespace ry

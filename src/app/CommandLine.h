@@ -1,0 +1,50 @@
+#pragma once
+// The game's command line:
+//   ramyard --headless [--data-dir DIR] [--seed N] [--clock UNIX_SECONDS] [--config FILE]
+//           --script FILE
+//   ramyard --help
+// Options take their value as the next argument or after '=' (--seed=7).
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace ry {
+
+// A command line the game cannot run with; the message is one line, without a program prefix.
+class CommandLineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::int64_t> clock;  // UTC seconds
+    std::optional<std::filesystem::path> config;
+    std::optional<std::filesystem::path> script;
+};
+
+// The latest clock a device may be set to: the end of year 9999.
+inline constexpr std::int64_t kMaxClock = 253402300799;
+
+// `args` excludes the program name. Throws CommandLineError. A headless run needs --script;
+// without --headless the options are still checked, so a typo is reported first.
+CommandLine ParseCommandLine(std::span<const std::string_view> args);
+
+// The text of --help, several lines ending in a newline.
+std::string Usage();
+
+// $XDG_DATA_HOME/ramyard when that is set to an absolute path, else ~/.local/share/ramyard.
+// Throws CommandLineError when neither variable gives a place.
+std::filesystem::path DefaultDataDir(const std::function<const char*(const char*)>& getenv =
+                                         [](const char* name) { return std::getenv(name); });
+
+}  // namespace ry

@@ -1,0 +1,138 @@
+#include "app/Game.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/ScriptRunner.h"
+#include "platform/device/DesktopDevice.h"
+#include "platform/device/DeviceSettings.h"
+#include "platform/engine/Engine.h"
+#include "platform/store/SqlitePreferenceStore.h"
+
+namespace ry {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& file, std::string_view what) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw GameSetupError("cannot read the " + std::string(what) + " " + file.string() + ": " +
+                             std::strerror(errno));
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        throw GameSetupError("cannot read the " + std::string(what) + " " + file.string());
+    return text.str();
+}
+
+std::uint64_t RandomSeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+}  // namespace
+
+nlohmann::json LoadConfig(const std::filesystem::path& file) {
+    std::string text = ReadFile(file, "config file");
+    nlohmann::json config;
+    try {
+        config = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw GameSetupError("config file " + file.string() + " is not valid JSON: " + e.what());
+    }
+    if (!config.is_object()) {
+        throw GameSetupError("config file " + file.string() + " must hold a JSON object, found " +
+                             config.type_name());
+    }
+    return config;
+}
+
+Game::Game(const GameSetup& setup, std::ostream& err)
+    : config_(setup.config), services_{content_, config_} {
+    DeviceSettings settings;
+    if (auto it = config_.find("device"); it != config_.end()) {
+        try {
+            settings = ReadDeviceSettings(*it, settings);
+        } catch (const std::exception& e) {
+            throw GameSetupError(std::string("config: ") + e.what());
+        }
+    }
+    if (setup.clock) settings.clock = *setup.clock;
+
+    try {
+        SqliteStoreOpening opening = SqlitePreferenceStore::Open(setup.dataDir / kStoreFile);
+        if (std::string notice = opening.Notice(); !notice.empty())
+            err << "ramyard: " << notice << '\n';
+        store_ = std::move(opening.store);
+    } catch (const StoreError& e) {
+        throw GameSetupError(e.what());
+    }
+
+    engine_ = std::make_unique<Engine>(EngineConfig{.seed = setup.seed});
+    device_ = std::make_unique<DesktopDevice>(engine_->events(), std::move(settings));
+    engine_->SetStore(store_.get());
+    engine_->SetDevice(device_.get());
+    RegisterScenes(*engine_, services_);
+}
+
+Game::~Game() {
+    Shutdown();
+    // The engine goes first: its objects' last calls may still reach the device and the store,
+    // and the store commits what they wrote as it closes.
+    engine_.reset();
+    device_.reset();
+    store_.reset();
+}
+
+void Game::Start() {
+    engine_->LoadSceneNow(static_cast<int>(SceneId::Splash));
+}
+
+void Game::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    engine_->Shutdown();
+}
+
+int RunHeadless(const CommandLine& commandLine, std::ostream& out, std::ostream& err) {
+    std::unique_ptr<Game> game;
+    std::string script;
+    try {
+        // Everything that can be checked is checked before the data directory is touched.
+        script = ReadFile(*commandLine.script, "script");
+        GameSetup setup;
+        if (commandLine.config) setup.config = LoadConfig(*commandLine.config);
+        setup.dataDir = commandLine.dataDir ? *commandLine.dataDir : DefaultDataDir();
+        setup.seed = commandLine.seed ? *commandLine.seed : RandomSeed();
+        setup.clock = commandLine.clock;
+        game = std::make_unique<Game>(setup, err);
+    } catch (const std::exception& e) {
+        err << "ramyard: " << e.what() << '\n';
+        return 2;
+    }
+
+    ScriptRunner runner(game->engine(), out, err);
+    AddGameCommands(runner, *game);
+    try {
+        game->Start();
+    } catch (const std::exception& e) {
+        err << "ramyard: cannot load the first scene: " << e.what() << '\n';
+        return 2;
+    }
+    if (int errors = game->engine().errorCount(); errors > 0) {
+        err << "error: the game reported " << errors << (errors == 1 ? " error" : " errors")
+            << " while loading the first scene\n";
+        return 1;
+    }
+    int status = runner.Run(script);
+    game->Shutdown();
+    return status;
+}
+
+}  // namespace ry

@@ -1,0 +1,86 @@
+#pragma once
+// One run of the game: the progress store in the data directory, the device, the engine with
+// the six scenes, and the way out (the store committed at quit, whatever happened before).
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "content/Scenes.h"
+#include "platform/content/Content.h"
+
+namespace ry {
+
+struct CommandLine;
+class DesktopDevice;
+class Engine;
+class ScriptRunner;
+class SqlitePreferenceStore;
+
+// The run cannot start (unusable data directory, bad config file, unreadable script); the
+// message is one line, without a program prefix.
+class GameSetupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct GameSetup {
+    std::filesystem::path dataDir;
+    std::uint64_t seed = 0;
+    std::optional<std::int64_t> clock;  // overrides the config's device clock
+    nlohmann::json config = nlohmann::json::object();
+};
+
+class Game {
+public:
+    // The file of the progress store inside the data directory.
+    static constexpr const char* kStoreFile = "prefs.db";
+
+    // Opens the store (a store that cannot be used is moved aside, with a line on `err`),
+    // builds the device and the engine and registers the scenes. Throws GameSetupError.
+    Game(const GameSetup& setup, std::ostream& err);
+    // Shuts down if that has not happened yet.
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Loads the first scene (Splash).
+    void Start();
+    // Commits the store; the engine then tears its objects down, and what they still write
+    // is committed as the store closes.
+    void Shutdown();
+
+    Engine& engine() { return *engine_; }
+    DesktopDevice& device() { return *device_; }
+    SqlitePreferenceStore& store() { return *store_; }
+    ContentLibrary& content() { return content_; }
+    // The --config document ({} without one); areas of the game read their own sections.
+    const nlohmann::json& config() const { return config_; }
+
+private:
+    nlohmann::json config_;
+    ContentLibrary content_;
+    SceneServices services_;
+    std::unique_ptr<SqlitePreferenceStore> store_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<DesktopDevice> device_;
+    bool shutDown_ = false;
+};
+
+// Reads a --config file: a JSON object. Throws GameSetupError naming the file and the problem.
+nlohmann::json LoadConfig(const std::filesystem::path& file);
+
+// Every area's script commands, beyond the runner's own (battle, ads and promotion add theirs
+// here). Called once per run, before the script starts.
+void AddGameCommands(ScriptRunner& runner, Game& game);
+
+// A whole headless run from a parsed command line: 0 when the script ran to its end, 1 when
+// a command failed, 2 when the run could not start. The game shuts down normally in the first
+// two cases.
+int RunHeadless(const CommandLine& commandLine, std::ostream& out, std::ostream& err);
+
+}  // namespace ry

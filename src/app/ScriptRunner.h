@@ -1,0 +1,134 @@
+#pragma once
+// Runs a headless game from a script: one command a line, each either driving the game
+// (frames, scene loads, input) or looking at it (objects, store, time, events). The command
+// set is public (README.md); areas of the game add their own commands with AddCommand at
+// start-up, beside the built-in ones, which are added the same way.
+//
+// A command that fails stops the script: "error: line N: MESSAGE" goes to the error stream
+// and Run returns 1. A command checks all its arguments before it changes anything, so a
+// failing line leaves the game as it found it (unless the game itself failed during it).
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace ry {
+
+class Device;
+class Engine;
+class GameObject;
+class PreferenceStore;
+
+// A command failed; the message is what follows "error: line N: ".
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The arguments of one command line, read left to right. Words are separated by whitespace;
+// a word may be written in double quotes to hold spaces or '#' (inside quotes, \" and \\ stand
+// for " and \). Every reader throws ScriptError naming the argument and the command's usage.
+class ScriptArgs {
+public:
+    ScriptArgs(std::string_view command, std::string_view usage, std::string_view rest)
+        : command_(command), usage_(usage), rest_(rest) {}
+
+    // The next word; `what` names it in the error when it is missing ("PATH").
+    std::string Word(std::string_view what);
+    // The rest of the line as it stands (inner spaces kept), or one quoted word that ends the
+    // line (for leading or trailing spaces, or an empty text: ""). Missing text is an error.
+    std::string Text(std::string_view what);
+    // Whether the last Word or Text was written in quotes.
+    bool quoted() const { return quoted_; }
+    bool AtEnd() const;
+    // Fails when anything is left.
+    void End();
+
+    // Strict readers: the whole word must be the number. Integers are decimal with an optional
+    // '-'; numbers also take a fraction and an exponent, never nan or inf.
+    std::int64_t Int(std::string_view what, std::int64_t min, std::int64_t max);
+    double Number(std::string_view what, double min, double max);
+    static std::optional<std::int64_t> ParseInt(std::string_view text);
+    static std::optional<double> ParseNumber(std::string_view text);
+
+    [[noreturn]] void Fail(std::string_view message) const;
+
+private:
+    std::string_view command_;
+    std::string_view usage_;
+    std::string_view rest_;
+    bool quoted_ = false;
+};
+
+class ScriptRunner {
+public:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    using Handler = std::function<void(ScriptArgs&)>;
+    // Adds to what `state` and `tree` print for an object (a component's own state).
+    using StateProbe = std::function<void(const GameObject&, nlohmann::ordered_json&)>;
+
+    // The engine must have a store and a device. Printing goes to `out`, one line a print,
+    // flushed after every command (a crash test reads the pipe while the game runs).
+    ScriptRunner(Engine& engine, std::ostream& out, std::ostream& err);
+
+    // `usage` is the full syntax, starting with the name ("press PATH"). A name added twice is
+    // a programming error (std::logic_error).
+    void AddCommand(std::string name, std::string usage, Handler handler);
+    bool HasCommand(std::string_view name) const;
+    // Every command's usage, sorted by name.
+    std::vector<std::string> Usages() const;
+    void AddStateProbe(StateProbe probe);
+
+    // Runs every line; 0 when all succeeded, 1 at the first failure.
+    int Run(std::string_view script);
+
+    // --- for command handlers ---------------------------------------------------------------
+    Engine& engine() const { return engine_; }
+    Device& device() const;
+    PreferenceStore& store() const;
+    std::ostream& out() const { return out_; }
+
+    // Runs frames of 1/60 s real time, moving the device clock with them. Once the game has
+    // asked to quit no frame runs: a command that still wants one fails, one that is under
+    // way ends.
+    void RunFrames(std::int64_t count);
+    // The object at a path from a root, inactive ones included; ScriptError when none.
+    GameObject& ObjectAt(std::string_view path) const;
+    // One line of `state`: the object's path, name, flags, tag, world position and the state
+    // of its widgets and probes.
+    nlohmann::ordered_json Describe(const GameObject& object) const;
+    // Prints one line (a JSON value is dumped compactly).
+    void PrintLine(std::string_view line) const;
+    void PrintJson(const nlohmann::ordered_json& value) const;
+
+private:
+    struct Command {
+        std::string usage;
+        Handler handler;
+    };
+
+    void AddBuiltins();
+    void RunLine(std::string_view line);
+
+    Engine& engine_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::map<std::string, Command, std::less<>> commands_;
+    std::vector<StateProbe> probes_;
+};
+
+// A float as the shortest decimal that reads back as the same float ("0.1", not
+// "0.100000001"), for printing.
+std::string FormatFloat(float value);
+// The same value as a double, so JSON dumps print it the short way.
+double TidyFloat(float value);
+
+}  // namespace ry
