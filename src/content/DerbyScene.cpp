@@ -1,12 +1,11 @@
-// Scene Derby: the battle of mode 0. For now only its root object, so that the scene can be
-// loaded, found and left.
+// Scene Derby: the battle of mode 0, built from the content (see BattleScene.h).
+#include "content/BattleScene.h"
 #include "content/Scenes.h"
-#include "platform/engine/Engine.h"
 
 namespace ry {
 
-void BuildDerbyScene(Engine& engine, SceneServices& /*services*/) {
-    engine.CreateGameObject("Derby");
+void BuildDerbyScene(Engine& engine, SceneServices& services) {
+    BuildBattleScene(engine, services.content, GameMode::Derby);
 }
 
 }  // namespace ry

@@ -1,12 +1,11 @@
-// Scene WhirlPool: the battle of mode 1. For now only its root object, so that the scene can be
-// loaded, found and left.
+// Scene WhirlPool: the battle of mode 1, built from the content (see BattleScene.h).
+#include "content/BattleScene.h"
 #include "content/Scenes.h"
-#include "platform/engine/Engine.h"
 
 namespace ry {
 
-void BuildWhirlPoolScene(Engine& engine, SceneServices& /*services*/) {
-    engine.CreateGameObject("WhirlPool");
+void BuildWhirlPoolScene(Engine& engine, SceneServices& services) {
+    BuildBattleScene(engine, services.content, GameMode::WhirlPool);
 }
 
 }  // namespace ry

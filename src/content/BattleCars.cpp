@@ -1,0 +1,164 @@
+// The car templates: the player's five garage cars and the enemy kinds.
+#include <array>
+#include <string>
+
+#include "battle/BattleRules.h"
+#include "battle/HealthManager.h"
+#include "content/BattleParts.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/fx/ParticleEffect.h"
+#include "platform/fx/Tween.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/weapon/Rocket.h"
+
+namespace ry {
+namespace {
+
+constexpr Color kWheelColor{0.08f, 0.08f, 0.08f, 1};
+// Wheels hang a little below the body's middle, where the suspension holds them.
+constexpr float kWheelDrop = 0.3f;
+
+struct WheelPlace {
+    const char* name;
+    float side;   // -1 left, +1 right
+    float front;  // +1 front, -1 rear
+};
+constexpr std::array<WheelPlace, 4> kWheels{{
+    {"Wheel_FL", -1, 1},
+    {"Wheel_FR", 1, 1},
+    {"Wheel_RL", -1, -1},
+    {"Wheel_RR", 1, -1},
+}};
+
+GameObject* Child(GameObject& parent, const char* name) {
+    GameObject* child = parent.engine().CreateGameObject(name, &parent);
+    child->layer = parent.layer;
+    return child;
+}
+
+// The body: one box for the physics and the mesh, four wheels with sphere colliders (which
+// the explosion rule looks past, so a blast counts once per car).
+void BuildBody(GameObject& root, const CarBodySpec& body) {
+    auto* box = root.AddComponent<BoxCollider>();
+    box->size = body.size;
+    auto* mesh = root.AddComponent<MeshRenderer>();
+    mesh->mesh = body.mesh;
+    mesh->color = body.color;
+    mesh->size = body.size;
+    for (const WheelPlace& place : kWheels) {
+        GameObject* wheel = Child(root, place.name);
+        wheel->transform().localPosition = {place.side * body.wheelTrack, -body.size.y * kWheelDrop,
+                                            place.front * body.wheelBase};
+        auto* sphere = wheel->AddComponent<SphereCollider>();
+        sphere->radius = body.wheelRadius;
+        auto* tyre = wheel->AddComponent<MeshRenderer>();
+        tyre->mesh = "wheel";
+        tyre->color = kWheelColor;
+        const float d = body.wheelRadius * 2;
+        tyre->size = {d * 0.6f, d, d};
+    }
+}
+
+void SetUpController(CarController& car, float maxSpeed, float mass, float minCollisionForce) {
+    car.maxSpeed = maxSpeed;
+    car.mass = mass;
+    car.minCollisionForce = minCollisionForce;
+    // Walls and props bend nothing: only another car does damage.
+    car.damageLayers = 1u << kVehicleLayer;
+}
+
+ParticleEffect* Effect(GameObject& root, const char* name, float duration) {
+    auto* effect = Child(root, name)->AddComponent<ParticleEffect>();
+    effect->duration = duration;
+    return effect;
+}
+
+Prefab RocketPrefab(const RocketSpec& spec) {
+    return {spec.templateName, [spec](GameObject& root) {
+                auto* rocket = root.AddComponent<Rocket>();
+                rocket->speed = spec.speed;
+                rocket->damageRadius = spec.damageRadius;
+                rocket->lifetime = spec.lifetime;
+                rocket->hitRadius = spec.hitRadius;
+                auto* mesh = root.AddComponent<MeshRenderer>();
+                mesh->mesh = spec.mesh;
+                mesh->color = spec.color;
+                mesh->size = spec.size;
+            }};
+}
+
+}  // namespace
+
+Prefab PlayerCarPrefab(const PlayerCarsSpec& cars, const PlayerCarSpec& car) {
+    return {cars.templateName, [car, rocket = cars.rocket, effects = cars.effects,
+                                minForce = cars.minCollisionForce](GameObject& root) {
+                root.SetTag(std::string(tags::Player));
+                root.layer = kVehicleLayer;
+                SetUpController(*root.AddComponent<CarController>(), car.maxSpeed, car.mass,
+                                minForce);
+                BuildBody(root, car.body);
+
+                auto* health = root.AddComponent<HealthManager>();
+                health->damage_mult = car.damageMult;
+                health->ExplosionParticle =
+                    &Effect(root, "ExplosionParticle", effects.explosion)->gameObject();
+                health->HealParticle = Effect(root, "HealParticle", effects.heal);
+                health->PowerPickUp = Effect(root, "PowerPickUp", effects.power);
+                health->ShieldPickUp = Effect(root, "ShieldPickUp", effects.shield);
+
+                // The launcher sits lowered in the body; its tween lifts it into firing
+                // position and lowers it again when rewound.
+                GameObject* launcher = Child(root, "RocketLaucher");
+                launcher->transform().localPosition = car.launcher.offset;
+                auto* look = launcher->AddComponent<MeshRenderer>();
+                look->mesh = "launcher";
+                look->color = car.body.color;
+                auto* raise = launcher->AddComponent<Tween>();
+                raise->property = TweenProperty::Position;
+                raise->by = car.launcher.raise;
+                raise->duration = car.launcher.duration;
+                raise->ease = Ease::OutQuad;
+                auto* fire = launcher->AddComponent<LauncherController>();
+                fire->rocket = RocketPrefab(rocket);
+                fire->muzzleOffset = rocket.muzzle;
+                health->RocketLaucher = launcher;
+            }};
+}
+
+Prefab EnemyPrefab(const std::string& name, const EnemyKindSpec& kind, const EnemiesSpec& enemies,
+                   float minCollisionForce) {
+    return {name, [kind, bar = enemies.healthBar, minCollisionForce](GameObject& root) {
+                root.SetTag(std::string(tags::Enemy));
+                root.layer = kVehicleLayer;
+                auto* ai = root.AddComponent<AIDriver>();
+                ai->maxSpeed = kind.aiSpeed;
+                ai->steerGain = kind.steerGain;
+                SetUpController(*root.AddComponent<CarController>(), kind.aiSpeed, kind.mass,
+                                minCollisionForce);
+                BuildBody(root, kind.body);
+
+                auto* health = root.AddComponent<HealthManager>();
+                health->damage_mult = kind.damageMult;
+
+                // A small bar floating over the car, in the world rather than on the HUD.
+                GameObject* back = Child(root, "HealthBar");
+                back->transform().localPosition = bar.offset;
+                back->transform().localScale = bar.size;
+                auto* backImage = back->AddComponent<Image>();
+                backImage->sprite = bar.backSprite;
+                backImage->color = bar.backColor;
+                backImage->raycastTarget = false;
+                auto* fill = Child(*back, "HealthImage")->AddComponent<Image>();
+                fill->sprite = bar.fillSprite;
+                fill->color = bar.fillColor;
+                fill->raycastTarget = false;
+                fill->SetFillAmount(1);
+                health->HealthImage = fill;
+            }};
+}
+
+}  // namespace ry

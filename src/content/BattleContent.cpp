@@ -1,0 +1,310 @@
+#include "content/BattleContent.h"
+
+#include <cctype>
+#include <string>
+
+#include "platform/content/Content.h"
+#include "progress/Keys.h"
+
+namespace ry {
+namespace {
+
+// Generous bounds: they catch a slipped digit or a unit mix-up, not a designer's taste.
+constexpr float kMaxSize = 500;
+constexpr float kMaxCoordinate = 1000;
+constexpr float kMaxSpeed = 100;
+constexpr int kMaxEnemiesPerLevel = 50;
+constexpr int kMaxReward = 1000000;
+
+Vec3 SizeOf(const ContentNode& node) {
+    if (!node.IsArray() || node.Size() != 3) node.Fail("expected a size [x, y, z]");
+    return {node[0].Float(0.001f, kMaxSize), node[1].Float(0.001f, kMaxSize),
+            node[2].Float(0.001f, kMaxSize)};
+}
+
+Vec3 PointOf(const ContentNode& node) {
+    if (!node.IsArray() || node.Size() != 3) node.Fail("expected a point [x, y, z]");
+    return {node[0].Float(-kMaxCoordinate, kMaxCoordinate),
+            node[1].Float(-kMaxCoordinate, kMaxCoordinate),
+            node[2].Float(-kMaxCoordinate, kMaxCoordinate)};
+}
+
+// An offset may be zero along any axis, and is small.
+Vec3 OffsetOf(const ContentNode& node) {
+    if (!node.IsArray() || node.Size() != 3) node.Fail("expected an offset [x, y, z]");
+    return {node[0].Float(-kMaxSize, kMaxSize), node[1].Float(-kMaxSize, kMaxSize),
+            node[2].Float(-kMaxSize, kMaxSize)};
+}
+
+std::string NonEmpty(const ContentNode& node) {
+    std::string s = node.String();
+    if (s.empty()) node.Fail("must not be empty");
+    return s;
+}
+
+CarBodySpec BodyOf(const ContentNode& node) {
+    CarBodySpec body;
+    body.mesh = NonEmpty(node["mesh"]);
+    body.size = SizeOf(node["size"]);
+    body.wheelRadius = node["wheel_radius"].Float(0.05f, 5);
+    body.wheelTrack = node["wheel_track"].Float(0.05f, 10);
+    body.wheelBase = node["wheel_base"].Float(0.05f, 10);
+    return body;
+}
+
+LookSpec LookOf(const ContentNode& node) {
+    return {NonEmpty(node["mesh"]), node["color"].Color()};
+}
+
+Placement PlacementOf(const ContentNode& node) {
+    return {PointOf(node["position"]), node["rotation"].Quat()};
+}
+
+ZoneSpec ZoneOf(const ContentNode& node) {
+    ZoneSpec zone;
+    zone.position = PointOf(node["position"]);
+    zone.rotation = node.Has("rotation") ? node["rotation"].Quat() : Quat::identity();
+    zone.size = SizeOf(node["size"]);
+    return zone;
+}
+
+PickupKind PickupKindOf(const ContentNode& node) {
+    const std::string name = node.String();
+    for (PickupKind kind :
+         {PickupKind::Power, PickupKind::Shield, PickupKind::Rocket, PickupKind::Crate})
+        if (name == PickupKindName(kind)) return kind;
+    node.Fail("expected one of \"power\", \"shield\", \"rocket\", \"crate\", found \"" + name +
+              "\"");
+}
+
+ArenaSpec ArenaOf(const ContentNode& node) {
+    ArenaSpec arena;
+    const ContentNode shape = node["shape"];
+    const std::string kind = shape.String();
+    if (kind == "square") {
+        const ContentNode size = node["size"];
+        if (!size.IsArray() || size.Size() != 2) size.Fail("expected a floor size [x, z]");
+        arena.size = {size[0].Float(10, kMaxSize), size[1].Float(10, kMaxSize)};
+    } else if (kind == "round") {
+        arena.round = true;
+        arena.radius = node["radius"].Float(5, kMaxSize);
+        arena.segments = node["segments"].Int(6, 64);
+    } else {
+        shape.Fail("expected \"square\" or \"round\", found \"" + kind + "\"");
+    }
+    arena.wallHeight = node["wall_height"].Float(0.5f, 50);
+    arena.wallThickness = node["wall_thickness"].Float(0.1f, 10);
+    arena.floorColor = node["floor_color"].Color();
+    arena.wallColor = node["wall_color"].Color();
+    for (const ContentNode prop : node["props"]) {
+        PropSpec p;
+        p.mesh = NonEmpty(prop["mesh"]);
+        p.position = PointOf(prop["position"]);
+        p.rotation = prop.Has("rotation") ? prop["rotation"].Quat() : Quat::identity();
+        p.size = SizeOf(prop["size"]);
+        p.color = prop["color"].Color();
+        arena.props.push_back(std::move(p));
+    }
+    return arena;
+}
+
+LevelSpec LevelOf(const ContentNode& node, const EnemiesSpec& enemies) {
+    LevelSpec level;
+    // A level without enemies could never be won: the win needs a kill.
+    level.totalEnemies = node["total_enemies"].Int(1, kMaxEnemiesPerLevel);
+    level.reward = node["reward"].Int(0, kMaxReward);
+
+    const ContentNode kinds = node["enemies"];
+    if (kinds.Size() == 0) kinds.Fail("a level needs at least one enemy kind");
+    for (const ContentNode kind : kinds) {
+        std::string id = kind.String();
+        if (!enemies.Find(id))
+            kind.Fail("no enemy kind \"" + id + "\" in " + std::string(kEnemiesFile) + ".json");
+        level.enemies.push_back(std::move(id));
+    }
+
+    level.arena = ArenaOf(node["arena"]);
+    level.playerSpawn = PlacementOf(node["player_spawn"]);
+    const ContentNode spawns = node["enemy_spawns"];
+    if (spawns.Size() == 0) spawns.Fail("a level needs at least one enemy spawn point");
+    for (const ContentNode spawn : spawns) level.enemySpawns.push_back(PlacementOf(spawn));
+
+    for (const ContentNode pickup : node["pickups"])
+        level.pickups.push_back({PickupKindOf(pickup["kind"]), PointOf(pickup["position"])});
+    for (const ContentNode zone : node["healers"]) level.healers.push_back(ZoneOf(zone));
+    for (const ContentNode zone : node["jumps"]) level.jumps.push_back(ZoneOf(zone));
+    return level;
+}
+
+}  // namespace
+
+std::string_view LevelsFileOf(int mode) {
+    return mode == static_cast<int>(GameMode::Derby) ? "derby" : "whirlpool";
+}
+
+std::string_view PickupKindName(PickupKind kind) {
+    switch (kind) {
+        case PickupKind::Power:
+            return "power";
+        case PickupKind::Shield:
+            return "shield";
+        case PickupKind::Rocket:
+            return "rocket";
+        case PickupKind::Crate:
+            return "crate";
+    }
+    return "power";
+}
+
+const LookSpec& LooksSpec::Of(PickupKind kind) const {
+    switch (kind) {
+        case PickupKind::Power:
+            return power;
+        case PickupKind::Shield:
+            return shield;
+        case PickupKind::Rocket:
+            return rocket;
+        case PickupKind::Crate:
+            return crate;
+    }
+    return power;
+}
+
+const EnemyKindSpec* EnemiesSpec::Find(std::string_view id) const {
+    for (const EnemyKindSpec& kind : kinds)
+        if (kind.id == id) return &kind;
+    return nullptr;
+}
+
+std::string ObjectName(const ContentNode& at) {
+    std::string name = at.String();
+    bool ok = !name.empty();
+    for (unsigned char c : name) ok = ok && (std::isalnum(c) || c == '_');
+    if (!ok) at.Fail("expected an object name of letters, digits and '_', found \"" + name + "\"");
+    return name;
+}
+
+PlayerCarsSpec LoadPlayerCars(ContentLibrary& content) {
+    const ContentNode root = content.Get(kCarsFile);
+    PlayerCarsSpec spec;
+    spec.templateName = ObjectName(root["template_name"]);
+    spec.minCollisionForce = root["collision"]["min_force"].Float(0, kMaxSpeed);
+
+    const ContentNode cars = root["cars"];
+    // The garage and the stored "CurrentCar" count on exactly this many, in garage order.
+    if (cars.Size() != static_cast<std::size_t>(kCarCount))
+        cars.Fail("expected " + std::to_string(kCarCount) + " cars, found " +
+                  std::to_string(cars.Size()));
+    for (const ContentNode car : cars) {
+        PlayerCarSpec c;
+        c.name = NonEmpty(car["name"]);
+        c.body = BodyOf(car["body"]);
+        c.body.color = car["color"].Color();
+        c.damageMult = car["damage_mult"].Int(1, 100);
+        c.maxSpeed = car["max_speed"].Float(1, kMaxSpeed);
+        c.mass = car["mass"].Float(1, 100000);
+        const ContentNode launcher = car["launcher"];
+        c.launcher.offset = OffsetOf(launcher["offset"]);
+        c.launcher.raise = OffsetOf(launcher["raise"]);
+        c.launcher.duration = launcher["duration"].Float(0, 10);
+        spec.cars.push_back(std::move(c));
+    }
+
+    const ContentNode rocket = root["rocket"];
+    spec.rocket.templateName = ObjectName(rocket["template_name"]);
+    spec.rocket.mesh = NonEmpty(rocket["mesh"]);
+    spec.rocket.color = rocket["color"].Color();
+    spec.rocket.size = SizeOf(rocket["size"]);
+    spec.rocket.speed = rocket["speed"].Float(1, 500);
+    spec.rocket.damageRadius = rocket["damage_radius"].Float(0.1f, 100);
+    spec.rocket.lifetime = rocket["lifetime"].Float(0.1f, 60);
+    spec.rocket.hitRadius = rocket["hit_radius"].Float(0.01f, 50);
+    spec.rocket.muzzle = OffsetOf(rocket["muzzle"]);
+
+    const ContentNode effects = root["effects"];
+    spec.effects.explosion = effects["explosion"]["duration"].Float(0.01f, 60);
+    spec.effects.heal = effects["heal"]["duration"].Float(0.01f, 60);
+    spec.effects.power = effects["power"]["duration"].Float(0.01f, 60);
+    spec.effects.shield = effects["shield"]["duration"].Float(0.01f, 60);
+    return spec;
+}
+
+EnemiesSpec LoadEnemies(ContentLibrary& content) {
+    const ContentNode root = content.Get(kEnemiesFile);
+    EnemiesSpec spec;
+    const ContentNode kinds = root["kinds"];
+    for (const std::string& id : kinds.Keys()) {
+        const ContentNode kind = kinds[id];
+        EnemyKindSpec e;
+        e.id = id;
+        e.body = BodyOf(kind["body"]);
+        e.body.color = kind["color"].Color();
+        e.damageMult = kind["damage_mult"].Int(1, 100);
+        e.aiSpeed = kind["ai_speed"].Float(0.1f, kMaxSpeed);
+        e.steerGain = kind["steer_gain"].Float(0.01f, 20);
+        e.mass = kind["mass"].Float(1, 100000);
+        spec.kinds.push_back(std::move(e));
+    }
+    if (spec.kinds.empty()) kinds.Fail("expected at least one enemy kind");
+
+    const ContentNode bar = root["health_bar"];
+    spec.healthBar.offset = OffsetOf(bar["offset"]);
+    spec.healthBar.size = SizeOf(bar["size"]);
+    spec.healthBar.backSprite = NonEmpty(bar["back_sprite"]);
+    spec.healthBar.backColor = bar["back_color"].Color();
+    spec.healthBar.fillSprite = NonEmpty(bar["fill_sprite"]);
+    spec.healthBar.fillColor = bar["fill_color"].Color();
+    return spec;
+}
+
+ModeSpec LoadMode(ContentLibrary& content, int mode, const EnemiesSpec& enemies) {
+    const ContentNode root = content.Get(LevelsFileOf(mode));
+    ModeSpec spec;
+    const ContentNode modeNode = root["mode"];
+    spec.mode = modeNode.Int();
+    // A file copied from the other mode would otherwise play silently in the wrong scene.
+    if (spec.mode != mode)
+        modeNode.Fail("this is the file of mode " + std::to_string(mode) + ", found " +
+                      std::to_string(spec.mode));
+    spec.enemyName = ObjectName(root["enemy_name"]);
+
+    const ContentNode camera = root["camera"];
+    spec.camera.distance = camera["distance"].Float(0.5f, 100);
+    spec.camera.height = camera["height"].Float(0, 100);
+    const ContentNode modes = camera["modes"];
+    spec.camera.hood = modes["hood"].Bool();
+    spec.camera.wheel = modes["wheel"].Bool();
+    spec.camera.fixed = modes["fixed"].Bool();
+    spec.camera.cinematic = modes["cinematic"].Bool();
+    spec.camera.top = modes["top"].Bool();
+
+    const ContentNode looks = root["looks"];
+    spec.looks.pickupSize = SizeOf(looks["pickup_size"]);
+    spec.looks.pickupSpinSeconds = looks["pickup_spin_seconds"].Float(0, 60);
+    spec.looks.power = LookOf(looks["power"]);
+    spec.looks.shield = LookOf(looks["shield"]);
+    spec.looks.rocket = LookOf(looks["rocket"]);
+    spec.looks.crate = LookOf(looks["crate"]);
+    spec.looks.healer = LookOf(looks["healer"]);
+    spec.looks.jump = LookOf(looks["jump"]);
+    spec.looks.marker = LookOf(looks["marker"]);
+
+    for (const ContentNode cut : root["cut_scenes"]) {
+        CutSceneSpec c;
+        c.duration = cut["duration"].Float(0.1f, 60);
+        c.speed = cut["speed"].Float(0.1f, kMaxSpeed);
+        const ContentNode points = cut["waypoints"];
+        if (points.Size() == 0) points.Fail("a cut scene needs at least one waypoint");
+        for (const ContentNode p : points) c.waypoints.push_back(PointOf(p));
+        spec.cutScenes.push_back(std::move(c));
+    }
+
+    const ContentNode levels = root["levels"];
+    if (levels.Size() != static_cast<std::size_t>(kLevelsPerMode))
+        levels.Fail("expected " + std::to_string(kLevelsPerMode) + " levels, found " +
+                    std::to_string(levels.Size()));
+    for (const ContentNode level : levels) spec.levels.push_back(LevelOf(level, enemies));
+    return spec;
+}
+
+}  // namespace ry

@@ -1,0 +1,195 @@
+#pragma once
+// The battle's content, read from assets/content: the player's cars (cars.json), the enemy
+// kinds (enemies.json) and the ten levels of each mode (derby.json, whirlpool.json). Every
+// reader checks what it reads, so a bad value stops the scene build with a ContentError that
+// names the file, the key and the problem; nothing here falls back to a made-up value.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace ry {
+
+class ContentLibrary;
+class ContentNode;
+
+inline constexpr std::string_view kCarsFile = "cars";
+inline constexpr std::string_view kEnemiesFile = "enemies";
+inline constexpr std::string_view kBattleUiFile = "battle_ui";
+// The levels file of a mode: "derby" for mode 0, "whirlpool" for mode 1.
+std::string_view LevelsFileOf(int mode);
+
+struct Placement {
+    Vec3 position{};
+    Quat rotation{};
+};
+
+// The visible body of a car and where its wheels sit.
+struct CarBodySpec {
+    std::string mesh;
+    Color color{};
+    Vec3 size{1, 1, 1};  // body box: collider and mesh
+    float wheelRadius = 0.4f;
+    float wheelTrack = 0.9f;  // half the distance between the left and right wheels
+    float wheelBase = 1.3f;   // half the distance between the front and rear axles
+};
+
+struct LauncherSpec {
+    Vec3 offset{};  // where the lowered launcher sits on the car
+    Vec3 raise{};   // how far the tween lifts it
+    float duration = 0.5f;
+};
+
+struct PlayerCarSpec {
+    std::string name;
+    CarBodySpec body;
+    int damageMult = 25;
+    float maxSpeed = 18;
+    float mass = 1200;
+    LauncherSpec launcher;
+};
+
+struct RocketSpec {
+    std::string templateName;
+    std::string mesh;
+    Color color{};
+    Vec3 size{1, 1, 1};
+    float speed = 45;
+    float damageRadius = 6;
+    float lifetime = 2.5f;
+    float hitRadius = 1.2f;
+    Vec3 muzzle{};
+};
+
+struct CarEffectsSpec {
+    float explosion = 2;
+    float heal = 1.5f;
+    float power = 10;
+    float shield = 10;
+};
+
+struct PlayerCarsSpec {
+    std::string templateName;  // the spawned car is named after it: "PlayerCar_1"
+    float minCollisionForce = 4;
+    std::vector<PlayerCarSpec> cars;  // garage order
+    RocketSpec rocket;
+    CarEffectsSpec effects;
+};
+
+struct EnemyKindSpec {
+    std::string id;
+    CarBodySpec body;
+    int damageMult = 25;
+    float aiSpeed = 12;
+    float steerGain = 2.5f;
+    float mass = 1300;
+};
+
+struct HealthBarSpec {
+    Vec3 offset{};
+    Vec3 size{1, 1, 1};
+    std::string backSprite;
+    Color backColor{};
+    std::string fillSprite;
+    Color fillColor{};
+};
+
+struct EnemiesSpec {
+    std::vector<EnemyKindSpec> kinds;
+    HealthBarSpec healthBar;
+
+    const EnemyKindSpec* Find(std::string_view id) const;
+};
+
+struct PropSpec {
+    std::string mesh;
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 size{1, 1, 1};
+    Color color{};
+};
+
+struct ArenaSpec {
+    bool round = false;
+    Vec2 size{};       // square arenas: x by z
+    float radius = 0;  // round arenas
+    int segments = 0;  // round arenas: wall pieces around the ring
+    float wallHeight = 3;
+    float wallThickness = 1;
+    Color floorColor{};
+    Color wallColor{};
+    std::vector<PropSpec> props;
+};
+
+enum class PickupKind { Power, Shield, Rocket, Crate };
+std::string_view PickupKindName(PickupKind kind);  // "power", "shield", "rocket", "crate"
+
+struct PickupSpec {
+    PickupKind kind = PickupKind::Power;
+    Vec3 position{};
+};
+
+struct ZoneSpec {
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 size{1, 1, 1};
+};
+
+struct LevelSpec {
+    int totalEnemies = 1;
+    int reward = 1000;
+    std::vector<std::string> enemies;  // enemy kind ids
+    ArenaSpec arena;
+    Placement playerSpawn;
+    std::vector<Placement> enemySpawns;
+    std::vector<PickupSpec> pickups;
+    std::vector<ZoneSpec> healers;
+    std::vector<ZoneSpec> jumps;
+};
+
+struct CutSceneSpec {
+    float duration = 4;  // seconds of game time before play starts
+    float speed = 8;     // the camera dolly's, along the waypoints
+    std::vector<Vec3> waypoints;
+};
+
+struct LookSpec {
+    std::string mesh;
+    Color color{};
+};
+
+// How the arena's pick-ups, zones and route markers look.
+struct LooksSpec {
+    Vec3 pickupSize{1, 1, 1};  // also the pick-up's trigger box
+    float pickupSpinSeconds = 2;
+    LookSpec power, shield, rocket, crate, healer, jump, marker;
+
+    const LookSpec& Of(PickupKind kind) const;
+};
+
+struct CameraSpec {
+    float distance = 7;
+    float height = 2.5f;
+    bool hood = true, wheel = true, fixed = true, cinematic = true, top = true;
+};
+
+struct ModeSpec {
+    int mode = 0;
+    std::string enemyName;  // spawned enemies are named after it: "DerbyEnemy_3"
+    CameraSpec camera;
+    LooksSpec looks;
+    std::vector<CutSceneSpec> cutScenes;
+    std::vector<LevelSpec> levels;
+};
+
+PlayerCarsSpec LoadPlayerCars(ContentLibrary& content);
+EnemiesSpec LoadEnemies(ContentLibrary& content);
+// Checks every level's enemy ids against `enemies`.
+ModeSpec LoadMode(ContentLibrary& content, int mode, const EnemiesSpec& enemies);
+
+// A name the builders give an object: letters, digits and '_' only, so that it reads as one
+// word of a path. Throws a ContentError at `at` otherwise.
+std::string ObjectName(const ContentNode& at);
+
+}  // namespace ry

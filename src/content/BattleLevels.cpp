@@ -1,0 +1,181 @@
+// The level objects: arena, spawn points, pick-ups and zones, and the LevelManager.
+#include <cmath>
+#include <string>
+
+#include "battle/HealerManager.h"
+#include "battle/JumpManager.h"
+#include "battle/LevelManager.h"
+#include "battle/Pickables.h"
+#include "content/BattleParts.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/fx/Tween.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace ry {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kFloorThickness = 0.5f;
+
+std::string Numbered(const std::string& base, int index) {
+    return base + "_" + std::to_string(index);
+}
+
+GameObject* Solid(Engine& engine, GameObject& parent, const std::string& name, Vec3 position,
+                  Quat rotation, Vec3 size, const std::string& mesh, Color color) {
+    GameObject* o = engine.CreateGameObject(name, &parent);
+    o->layer = kArenaLayer;
+    o->transform().localPosition = position;
+    o->transform().localRotation = rotation;
+    auto* box = o->AddComponent<BoxCollider>();
+    box->size = size;
+    auto* renderer = o->AddComponent<MeshRenderer>();
+    renderer->mesh = mesh;
+    renderer->color = color;
+    renderer->size = size;
+    return o;
+}
+
+GameObject* Trigger(Engine& engine, GameObject& parent, const std::string& name, Vec3 position,
+                    Quat rotation, Vec3 size, const LookSpec* look) {
+    GameObject* o = engine.CreateGameObject(name, &parent);
+    o->layer = kTriggerLayer;
+    o->transform().localPosition = position;
+    o->transform().localRotation = rotation;
+    auto* box = o->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = size;
+    if (look) {
+        auto* renderer = o->AddComponent<MeshRenderer>();
+        renderer->mesh = look->mesh;
+        renderer->color = look->color;
+        renderer->size = size;
+    }
+    return o;
+}
+
+void BuildArena(Engine& engine, GameObject& level, const ArenaSpec& arena) {
+    GameObject* root = engine.CreateGameObject("Arena", &level);
+    root->layer = kArenaLayer;
+    const float h = arena.wallHeight;
+    const float t = arena.wallThickness;
+
+    if (arena.round) {
+        const float r = arena.radius;
+        Solid(engine, *root, "Floor", {0, -kFloorThickness / 2, 0}, {},
+              {r * 2, kFloorThickness, r * 2}, "floor_round", arena.floorColor);
+        // Straight pieces around the ring, each long enough to close the gap to the next.
+        const int n = arena.segments;
+        const float length = 2 * (r + t) * std::tan(kPi / static_cast<float>(n));
+        for (int k = 0; k < n; ++k) {
+            const float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(n);
+            const Vec3 out{std::cos(a), 0, std::sin(a)};
+            const Vec3 at = out * (r + t / 2) + Vec3{0, h / 2, 0};
+            Solid(engine, *root, Numbered("Wall", k), at, Quat::LookRotation(out), {length, h, t},
+                  "wall", arena.wallColor);
+        }
+    } else {
+        const float x = arena.size.x, z = arena.size.y;
+        Solid(engine, *root, "Floor", {0, -kFloorThickness / 2, 0}, {}, {x, kFloorThickness, z},
+              "floor", arena.floorColor);
+        Solid(engine, *root, "Wall_0", {0, h / 2, z / 2 + t / 2}, {}, {x + 2 * t, h, t}, "wall",
+              arena.wallColor);
+        Solid(engine, *root, "Wall_1", {x / 2 + t / 2, h / 2, 0}, {}, {t, h, z}, "wall",
+              arena.wallColor);
+        Solid(engine, *root, "Wall_2", {0, h / 2, -z / 2 - t / 2}, {}, {x + 2 * t, h, t}, "wall",
+              arena.wallColor);
+        Solid(engine, *root, "Wall_3", {-x / 2 - t / 2, h / 2, 0}, {}, {t, h, z}, "wall",
+              arena.wallColor);
+    }
+    int k = 0;
+    for (const PropSpec& prop : arena.props)
+        Solid(engine, *root, Numbered("Prop", k++), prop.position, prop.rotation, prop.size,
+              prop.mesh, prop.color);
+}
+
+GameObject* SpawnPoint(Engine& engine, GameObject& level, const std::string& name,
+                       const Placement& at) {
+    GameObject* o = engine.CreateGameObject(name, &level);
+    o->transform().localPosition = at.position;
+    o->transform().localRotation = at.rotation;
+    return o;
+}
+
+const char* PickableName(PickupKind kind) {
+    switch (kind) {
+        case PickupKind::Power:
+            return "PowerPickable";
+        case PickupKind::Shield:
+            return "ShieldPickable";
+        case PickupKind::Rocket:
+            return "RocketPickable";
+        case PickupKind::Crate:
+            return "CratePickable";
+    }
+    return "Pickable";
+}
+
+void BuildPickup(Engine& engine, GameObject& level, const PickupSpec& spec, int number,
+                 const LooksSpec& looks) {
+    GameObject* o = Trigger(engine, level, Numbered(PickableName(spec.kind), number), spec.position,
+                            {}, looks.pickupSize, &looks.Of(spec.kind));
+    auto* pick = o->AddComponent<Pickables>();
+    pick->isPower = spec.kind == PickupKind::Power;
+    pick->isShield = spec.kind == PickupKind::Shield;
+    pick->isRocket = spec.kind == PickupKind::Rocket;
+    pick->isCrate = spec.kind == PickupKind::Crate;
+    if (looks.pickupSpinSeconds > 0) {
+        // Turning in place catches the eye across the arena.
+        auto* spin = o->AddComponent<Tween>();
+        spin->property = TweenProperty::Rotation;
+        spin->by = {0, 360, 0};
+        spin->duration = looks.pickupSpinSeconds;
+        spin->ease = Ease::Linear;
+        spin->loop = TweenLoop::Restart;
+        spin->playOnStart = true;
+    }
+}
+
+}  // namespace
+
+GameObject* BuildLevel(Engine& engine, GameObject& parent, int index, const LevelSpec& spec,
+                       const LooksSpec& looks, std::vector<Prefab> enemies) {
+    GameObject* level = engine.CreateGameObject(Numbered("Level", index), &parent);
+    auto* manager = level->AddComponent<LevelManager>();
+    manager->TotalEnemies = spec.totalEnemies;
+    manager->levelReward = spec.reward;
+    manager->Enemy = std::move(enemies);
+
+    BuildArena(engine, *level, spec.arena);
+    manager->PlayerSpawnPosition =
+        SpawnPoint(engine, *level, "PlayerSpawnPosition", spec.playerSpawn);
+    int k = 0;
+    for (const Placement& at : spec.enemySpawns)
+        manager->EnemySpawnPosition.emplace_back(
+            SpawnPoint(engine, *level, Numbered("EnemySpawnPosition", k++), at));
+
+    int counts[4] = {0, 0, 0, 0};
+    for (const PickupSpec& pickup : spec.pickups)
+        BuildPickup(engine, *level, pickup, counts[static_cast<int>(pickup.kind)]++, looks);
+
+    k = 0;
+    for (const ZoneSpec& zone : spec.healers)
+        Trigger(engine, *level, Numbered("HealingZone", k++), zone.position, zone.rotation,
+                zone.size, &looks.healer)
+            ->AddComponent<HealerManager>();
+    k = 0;
+    for (const ZoneSpec& zone : spec.jumps) {
+        // The trigger sits over the ramp's lip, so the zone fires as the car takes off.
+        GameObject* trigger = Trigger(engine, *level, Numbered("JumpZone", k++), zone.position,
+                                      zone.rotation, zone.size, nullptr);
+        trigger->AddComponent<JumpManager>();
+        Solid(engine, *trigger, "Ramp", {}, {}, zone.size, looks.jump.mesh, looks.jump.color);
+    }
+
+    level->SetActive(false);
+    return level;
+}
+
+}  // namespace ry

@@ -1,0 +1,45 @@
+#pragma once
+// The pieces the battle scene is made of, one file each: the cars (BattleCars.cpp), the
+// levels (BattleLevels.cpp) and the screen (BattleHud.cpp). Only BattleScene.cpp uses them.
+#include <string>
+#include <vector>
+
+#include "content/BattleContent.h"
+#include "platform/engine/Prefab.h"
+
+namespace ry {
+
+class ContentLibrary;
+class Engine;
+class GameManager;
+class GameObject;
+class UIController;
+
+// The layer of every car's objects; cars take collision damage only from this layer.
+inline constexpr int kVehicleLayer = 8;
+// Arena floor, walls and props.
+inline constexpr int kArenaLayer = 9;
+// Pick-ups and zones: the physics keeps triggers in a group of their own.
+inline constexpr int kTriggerLayer = 10;
+
+Prefab PlayerCarPrefab(const PlayerCarsSpec& cars, const PlayerCarSpec& car);
+Prefab EnemyPrefab(const std::string& name, const EnemyKindSpec& kind, const EnemiesSpec& enemies,
+                   float minCollisionForce);
+
+// One level object, inactive, under `parent`. `enemies` holds one template per kind id of
+// `level.enemies`, in that order.
+GameObject* BuildLevel(Engine& engine, GameObject& parent, int index, const LevelSpec& level,
+                       const LooksSpec& looks, std::vector<Prefab> enemies);
+
+struct BattleScreen {
+    UIController* ui = nullptr;
+    GameObject* fade = nullptr;
+    GameObject* offConves = nullptr;
+};
+
+// Every canvas of battle_ui.json under `parent`, its buttons bound to the operations of `ui`
+// and `gm`, and every field of the UIController wired.
+BattleScreen BuildBattleScreen(Engine& engine, GameObject& parent, ContentLibrary& content,
+                               GameManager& gm);
+
+}  // namespace ry
