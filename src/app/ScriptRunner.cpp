@@ -205,13 +205,15 @@ void ScriptRunner::PrintJson(const nlohmann::ordered_json& value) const {
 
 void ScriptRunner::RunFrames(std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i) {
-        if (device().quitRequested()) {
-            if (i == 0) throw ScriptError("the game has quit");
-            return;
-        }
+        if (i > 0 && device().quitRequested()) return;
+        RequireRunning();
         engine_.Frame(kFrame);
         device().Tick(kFrame);
     }
+}
+
+void ScriptRunner::RequireRunning() const {
+    if (device().quitRequested()) throw ScriptError("the game has quit");
 }
 
 GameObject& ScriptRunner::ObjectAt(std::string_view path) const {

@@ -100,6 +100,8 @@ public:
     // asked to quit no frame runs: a command that still wants one fails, one that is under
     // way ends.
     void RunFrames(std::int64_t count);
+    // ScriptError "the game has quit" once it has: for commands that would run game code.
+    void RequireRunning() const;
     // The object at a path from a root, inactive ones included; ScriptError when none.
     GameObject& ObjectAt(std::string_view path) const;
     // One line of `state`: the object's path, name, flags, tag, world position and the state

@@ -91,10 +91,6 @@ W& Operable(const ScriptRunner& runner, std::string_view path, std::string_view 
     return *widget;
 }
 
-void RequireRunning(const ScriptRunner& runner) {
-    if (runner.device().quitRequested()) throw ScriptError("the game has quit");
-}
-
 }  // namespace
 
 void ScriptRunner::AddBuiltins() {
@@ -103,7 +99,7 @@ void ScriptRunner::AddBuiltins() {
         a.End();
         if (!engine_.HasScene(static_cast<int>(index)))
             throw ScriptError("no scene " + std::to_string(index));
-        RequireRunning(*this);
+        RequireRunning();
         engine_.LoadSceneNow(static_cast<int>(index));
         RunFrames(1);
     });
@@ -127,13 +123,13 @@ void ScriptRunner::AddBuiltins() {
         // A toggle is pressed like a button: it flips.
         if (!object.GetComponent<Button>() && object.GetComponent<Toggle>()) {
             Ref<Toggle> toggle(&Operable<Toggle>(*this, path, "Toggle"));
-            RequireRunning(*this);
+            RequireRunning();
             engine_.QueueInput([toggle] {
                 if (toggle) toggle->OnPointerClick();
             });
         } else {
             Ref<Button> button(&Operable<Button>(*this, path, "Button"));
-            RequireRunning(*this);
+            RequireRunning();
             engine_.QueueInput([button] {
                 if (button) button->Click();
             });
@@ -146,7 +142,7 @@ void ScriptRunner::AddBuiltins() {
         auto value = static_cast<float>(a.Number("V", -FLT_MAX, FLT_MAX));
         a.End();
         Ref<Slider> slider(&Operable<Slider>(*this, path, "Slider"));
-        RequireRunning(*this);
+        RequireRunning();
         engine_.QueueInput([slider, value] {
             if (slider) slider->SetValue(value);
         });
@@ -157,7 +153,7 @@ void ScriptRunner::AddBuiltins() {
         std::string path = a.Word("PATH");
         std::string text = a.Text("TEXT");
         Ref<InputField> field(&Operable<InputField>(*this, path, "InputField"));
-        RequireRunning(*this);
+        RequireRunning();
         // As a player does it: the text goes in, then the field loses focus.
         engine_.QueueInput([field, text] {
             if (field) field->SetText(text);
@@ -284,9 +280,10 @@ void ScriptRunner::AddBuiltins() {
     AddCommand("time", "time", [this](ScriptArgs& a) {
         a.End();
         PrintJson(nlohmann::ordered_json{{"timeScale", TidyFloat(Time::timeScale)},
-                                     {"time", Tidy(Time::time)},
-                                     {"realtime", Tidy(Time::unscaledTime)},
-                                     {"frame", Time::frameCount}});
+                                         {"time", Tidy(Time::time)},
+                                         {"realtime", Tidy(Time::unscaledTime)},
+                                         {"frame", Time::frameCount},
+                                         {"clock", device().Now()}});
     });
 
     AddCommand("clock", "clock T|+S", [this](ScriptArgs& a) {
@@ -309,14 +306,14 @@ void ScriptRunner::AddBuiltins() {
     AddCommand("pause", "pause", [this](ScriptArgs& a) {
         a.End();
         if (engine_.applicationPaused()) throw ScriptError("the app is already in the background");
-        RequireRunning(*this);
+        RequireRunning();
         engine_.SetApplicationPaused(true);
     });
 
     AddCommand("resume", "resume", [this](ScriptArgs& a) {
         a.End();
         if (!engine_.applicationPaused()) throw ScriptError("the app is not in the background");
-        RequireRunning(*this);
+        RequireRunning();
         engine_.SetApplicationPaused(false);
     });
 

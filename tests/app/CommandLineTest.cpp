@@ -1,0 +1,86 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ry {
+namespace {
+
+CommandLine Parse(std::vector<std::string_view> args) {
+    return ParseCommandLine(args);
+}
+
+TEST(CommandLineTest, ReadsEveryOption) {
+    CommandLine cl = Parse({"--headless", "--data-dir", "/tmp/d", "--seed=7", "--clock",
+                            "1767225600", "--config", "c.json", "--script", "s.script"});
+    EXPECT_TRUE(cl.headless);
+    EXPECT_FALSE(cl.help);
+    EXPECT_EQ(cl.dataDir, std::filesystem::path("/tmp/d"));
+    EXPECT_EQ(cl.seed, 7u);
+    EXPECT_EQ(cl.clock, 1767225600);
+    EXPECT_EQ(cl.config, std::filesystem::path("c.json"));
+    EXPECT_EQ(cl.script, std::filesystem::path("s.script"));
+
+    CommandLine minimal = Parse({"--script", "s", "--headless"});
+    EXPECT_FALSE(minimal.dataDir || minimal.seed || minimal.clock || minimal.config);
+    EXPECT_EQ(Parse({"--seed", "18446744073709551615", "--headless", "--script", "s"}).seed,
+              UINT64_MAX);
+    EXPECT_TRUE(Parse({"--help"}).help);
+    EXPECT_FALSE(Parse({"--script", "s"}).headless);
+}
+
+TEST(CommandLineTest, RefusesBadArguments) {
+    struct Case {
+        std::vector<std::string_view> args;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {{"--headless"}, "--headless needs --script FILE"},
+        {{"--headless", "--script"}, "--script needs a value"},
+        {{"--headless", "--script", ""}, "non-empty path"},
+        {{"--headless", "--script", "a", "--script", "b"}, "--script is given twice"},
+        {{"--seed", "12x"}, "--seed: expected an integer, found \"12x\""},
+        {{"--seed", "-1"}, "--seed: expected an integer"},
+        {{"--seed", "18446744073709551616"}, "out of range"},
+        {{"--clock", "-5"}, "--clock: -5 is out of range"},
+        {{"--clock", "253402300800"}, "out of range"},
+        {{"--clock", ""}, "--clock: expected an integer, found \"\""},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--fullscreen"}, "unknown option --fullscreen"},
+        {{"-x"}, "unknown option -x"},
+        {{"game.script"}, "unexpected argument \"game.script\""},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseCommandLine(c.args);
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const CommandLineError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
+        }
+    }
+}
+
+TEST(CommandLineTest, DefaultDataDirFollowsXdgThenHome) {
+    auto with = [](std::map<std::string, std::string> env) {
+        return DefaultDataDir([env = std::move(env)](const char* name) -> const char* {
+            auto it = env.find(name);
+            return it == env.end() ? nullptr : it->second.c_str();
+        });
+    };
+    EXPECT_EQ(with({{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/home/p"}}),
+              std::filesystem::path("/x/data/ramyard"));
+    EXPECT_EQ(with({{"HOME", "/home/p"}}), std::filesystem::path("/home/p/.local/share/ramyard"));
+    // A relative XDG value is not a valid one and is ignored.
+    EXPECT_EQ(with({{"XDG_DATA_HOME", "data"}, {"HOME", "/home/p"}}),
+              std::filesystem::path("/home/p/.local/share/ramyard"));
+    EXPECT_EQ(with({{"XDG_DATA_HOME", ""}, {"HOME", "/home/p"}}),
+              std::filesystem::path("/home/p/.local/share/ramyard"));
+    EXPECT_THROW(with({}), CommandLineError);
+}
+
+}  // namespace
+}  // namespace ry

@@ -1,0 +1,310 @@
+// The game binary end to end: exit codes, the data directory, and what survives a kill.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/store/TempDir.h"
+
+extern char** environ;
+
+namespace ry {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using test::WriteBytes;
+
+struct Result {
+    int status = -1;  // exit code, or -signal
+    std::string out, err;
+};
+
+// A running game with its stdout and stderr on pipes.
+class GameProcess {
+public:
+    explicit GameProcess(const std::vector<std::string>& args,
+                         const std::vector<std::string>& env = {}) {
+        int outPipe[2], errPipe[2];
+        if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+        std::vector<std::string> argStore{RAMYARD_BIN};
+        argStore.insert(argStore.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : argStore) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        // getenv returns the first match: the overrides go in front.
+        std::vector<std::string> envStore = env;
+        for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : envStore) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        int rc = posix_spawn(&pid_, RAMYARD_BIN, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(outPipe[1]);
+        close(errPipe[1]);
+        out_ = outPipe[0];
+        err_ = errPipe[0];
+        if (rc != 0) throw std::runtime_error("cannot start " RAMYARD_BIN);
+    }
+    ~GameProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            Wait();
+        }
+        if (out_ >= 0) close(out_);
+        if (err_ >= 0) close(err_);
+    }
+
+    // Reads until stdout holds `line` as a whole line; false on EOF or after a generous limit
+    // that only a broken build reaches.
+    bool ReadUntilLine(const std::string& line) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (result_.out.find(line + "\n") == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (!Pump(200)) return result_.out.find(line + "\n") != std::string::npos;
+        }
+        return true;
+    }
+
+    Result Finish() {
+        while (Pump(-1)) {
+        }
+        Wait();
+        return result_;
+    }
+
+    Result Kill() {
+        kill(pid_, SIGKILL);
+        Wait();
+        return result_;
+    }
+
+private:
+    // One poll round over both pipes; false once both are at EOF.
+    bool Pump(int timeoutMs) {
+        pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+        int open = (out_ >= 0) + (err_ >= 0);
+        if (open == 0) return false;
+        if (poll(fds, 2, timeoutMs) < 0 && errno != EINTR) return false;
+        std::string* sinks[2] = {&result_.out, &result_.err};
+        int* fdsOwned[2] = {&out_, &err_};
+        for (int i = 0; i < 2; ++i) {
+            if (*fdsOwned[i] < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buffer[4096];
+            ssize_t n = read(*fdsOwned[i], buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(*fdsOwned[i]);
+                *fdsOwned[i] = -1;
+            }
+        }
+        return out_ >= 0 || err_ >= 0;
+    }
+
+    void Wait() {
+        if (pid_ <= 0) return;
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        pid_ = -1;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1, err_ = -1;
+    Result result_;
+};
+
+Result RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    return GameProcess(args, env).Finish();
+}
+
+class GameBinaryTest : public ::testing::Test {
+protected:
+    fs::path Script(const std::string& text, const std::string& name = "run.script") {
+        fs::path file = dir / name;
+        WriteBytes(file, text);
+        return file;
+    }
+    std::vector<std::string> Headless(const fs::path& script) {
+        return {"--headless", "--seed",       "7", "--data-dir", (dir / "data").string(),
+                "--script",   script.string()};
+    }
+    static std::size_t Lines(const std::string& text) {
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    }
+
+    TempDir dir;
+};
+
+TEST_F(GameBinaryTest, WithoutHeadlessItSaysSoAndExits2) {
+    Result r = RunGame({});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("windowed game is not available yet"), std::string::npos) << r.err;
+    EXPECT_EQ(Lines(r.err), 1u);
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(GameBinaryTest, BadArgumentsGiveOneLineAndExit2) {
+    fs::path script = Script("frames 1\n");
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--headless", "--script", script.string(), "--seed", "12x"},
+          {"--headless", "--script", (dir / "missing.script").string()},
+          {"--headless", "--script", script.string(), "--bogus"},
+          {"--headless"}}) {
+        Result r = RunGame(args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(Lines(r.err), 1u) << r.err;
+        EXPECT_EQ(r.err.rfind("ramyard: ", 0), 0u) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "data"));
+    Result help = RunGame({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+}
+
+TEST_F(GameBinaryTest, AGoodScriptExits0WithItsOutput) {
+    Result r =
+        RunGame(Headless(Script("# boot\nframes 1\nexpect Splash active\n"
+                                "set-pref int PlayerCurrentCoins 250\npref PlayerCurrentCoins\n"
+                                "scene 2\nexpect Menu active\nevents\n")));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "PlayerCurrentCoins = 250\n"
+              "{\"event\":\"scene\",\"index\":0}\n{\"event\":\"scene\",\"index\":2}\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(fs::exists(dir / "data" / "prefs.db"));
+    // The quit committed the store: the next run finds the coins.
+    Result again =
+        RunGame(Headless(Script("expect-pref PlayerCurrentCoins 250\n", "again.script")));
+    EXPECT_EQ(again.status, 0) << again.err;
+}
+
+TEST_F(GameBinaryTest, AFailingCommandExits1AndKeepsWhatWasWrittenBeforeIt) {
+    Result r = RunGame(Headless(Script("set-pref int Kept 3\nfrobnicate\nset-pref int Never 1\n")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "error: line 2: unknown command \"frobnicate\"\n");
+    Result again =
+        RunGame(Headless(Script("expect-pref Kept 3\nexpect-pref Never absent\n", "again.script")));
+    EXPECT_EQ(again.status, 0) << again.err;
+}
+
+TEST_F(GameBinaryTest, AnUnusableDataDirectoryExits2) {
+    WriteBytes(dir / "file", "not a directory");
+    Result r = RunGame({"--headless", "--data-dir", (dir / "file" / "sub").string(), "--script",
+                        Script("frames 1\n").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(Lines(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find((dir / "file").string()), std::string::npos) << r.err;
+
+    if (geteuid() != 0) {  // root writes anywhere
+        fs::create_directory(dir / "locked");
+        chmod((dir / "locked").c_str(), 0500);
+        Result locked = RunGame({"--headless", "--data-dir", (dir / "locked").string(), "--script",
+                                 Script("frames 1\n").string()});
+        EXPECT_EQ(locked.status, 2);
+        EXPECT_NE(locked.err.find("not writable"), std::string::npos) << locked.err;
+        chmod((dir / "locked").c_str(), 0700);
+    }
+}
+
+TEST_F(GameBinaryTest, ACorruptStoreIsMovedAsideAndTheGameGoesOn) {
+    fs::create_directories(dir / "data");
+    WriteBytes(dir / "data" / "prefs.db", std::string(8192, 'x'));
+    Result r =
+        RunGame(Headless(Script("expect-pref PlayerCurrentCoins absent\n"
+                                "set-pref int PlayerCurrentCoins 9\nframes 1\n")));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("moved aside"), std::string::npos) << r.err;
+    int moved = 0;
+    for (auto& entry : fs::directory_iterator(dir / "data"))
+        if (entry.path().filename().string().starts_with("prefs.db.corrupt-")) {
+            ++moved;
+            EXPECT_EQ(fs::file_size(entry.path()), 8192u);
+        }
+    EXPECT_EQ(moved, 1);
+    Result again = RunGame(Headless(Script("expect-pref PlayerCurrentCoins 9\n", "again.script")));
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err, "");
+}
+
+TEST_F(GameBinaryTest, TheDefaultDataDirectoryIsUnderXdgDataHome) {
+    Result r = RunGame({"--headless", "--script", Script("set-pref int K 1\n").string()},
+                       {"XDG_DATA_HOME=" + (dir / "xdg").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "xdg" / "ramyard" / "prefs.db"));
+}
+
+TEST_F(GameBinaryTest, ConfigFeedsTheDeviceAndBadConfigExits2) {
+    WriteBytes(dir / "good.json",
+               R"({"device": {"clock": 1000}, "promotion": {"server": "later"}})");
+    Result r = RunGame({"--headless", "--data-dir", (dir / "data").string(), "--config",
+                        (dir / "good.json").string(), "--script", Script("time\n").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["clock"], 1000);
+    // --clock wins over the file.
+    Result clock = RunGame({"--headless", "--data-dir", (dir / "data").string(), "--config",
+                            (dir / "good.json").string(), "--clock", "1767225600", "--script",
+                            Script("wait 1\ntime\n").string()});
+    EXPECT_EQ(nlohmann::json::parse(clock.out)["clock"], 1767225601);
+
+    for (const char* bad :
+         {R"({"device": )", R"([1, 2])", R"({"device": {"screenWidth": 0}})", R"({"device": 5})"}) {
+        WriteBytes(dir / "bad.json", bad);
+        Result b =
+            RunGame({"--headless", "--data-dir", (dir / "bad-data").string(), "--config",
+                     (dir / "bad.json").string(), "--script", Script("frames 1\n").string()});
+        EXPECT_EQ(b.status, 2) << bad;
+        EXPECT_EQ(Lines(b.err), 1u) << b.err;
+        EXPECT_EQ(b.out, "");
+    }
+    EXPECT_FALSE(fs::exists(dir / "bad-data"));
+}
+
+// A kill at any moment loses at most the frame in flight: a saved value and a value whose
+// frame ended both survive.
+TEST_F(GameBinaryTest, WhatWasSavedOrCommittedSurvivesAKill) {
+    struct Case {
+        const char* script;
+        const char* marker;
+    };
+    for (Case c : {Case{"set-pref int PlayerCurrentCoins 5\nsave\npref PlayerCurrentCoins\n"
+                        "sleep 30\n",
+                        "PlayerCurrentCoins = 5"},
+                   Case{"set-pref int PlayerCurrentCoins 6\nframes 1\npref PlayerCurrentCoins\n"
+                        "sleep 30\n",
+                        "PlayerCurrentCoins = 6"}}) {
+        fs::remove_all(dir / "data");
+        GameProcess game(Headless(Script(c.script)));
+        ASSERT_TRUE(game.ReadUntilLine(c.marker)) << c.script;
+        Result killed = game.Kill();
+        EXPECT_EQ(killed.status, -SIGKILL);
+        Result after = RunGame(Headless(Script("pref PlayerCurrentCoins\n", "after.script")));
+        EXPECT_EQ(after.status, 0) << after.err;
+        EXPECT_EQ(after.out, std::string(c.marker) + "\n") << c.script;
+    }
+}
+
+}  // namespace
+}  // namespace ry
