@@ -1,0 +1,243 @@
+#pragma once
+// A small battle scene for the battle tests, wired the way a scene author wires the real one:
+// the battle screen with its panels and texts, the two audio players, the gameplay camera,
+// the levels with their spawn points and enemy templates, the player car templates and the
+// intro cut scenes. Usable directly or as the builder of a registered scene.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "battle/GameManager.h"
+#include "battle/HealthManager.h"
+#include "battle/LevelManager.h"
+#include "battle/UIController.h"
+#include "platform/engine/Engine.h"
+#include "platform/fx/ParticleEffect.h"
+#include "platform/fx/Tween.h"
+#include "platform/sound/AudioSource.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleCamera.h"
+#include "platform/weapon/Rocket.h"
+
+namespace ry::test {
+
+inline constexpr const char* kClickClip = "click";
+inline constexpr const char* kWinClip = "win";
+inline constexpr const char* kLoseClip = "lose";
+inline constexpr const char* kSongClip = "song0";
+
+struct BattleSetup {
+    int levels = 2;
+    int totalEnemies = 3;  // of every level
+    int spawnPoints = 2;   // of every level
+    int enemyTemplates = 2;
+    int cars = 2;
+    int cutScenes = 2;
+    int levelReward = 1000;
+    bool audio = true;
+};
+
+// Where the spawn points of level `level` stand; distinct for every level and point.
+inline Vec3 PlayerSpawnAt(int level) {
+    return {10.0f * static_cast<float>(level), 0, 5};
+}
+inline Quat PlayerSpawnFacing(int level) {
+    return Quat::Euler(0, 30.0f + 90.0f * static_cast<float>(level), 0);
+}
+inline Vec3 EnemySpawnAt(int point) {
+    return {-20.0f + 7.0f * static_cast<float>(point), 0, 40};
+}
+inline Quat EnemySpawnFacing(int point) {
+    return Quat::Euler(0, 180.0f + 20.0f * static_cast<float>(point), 0);
+}
+
+inline Prefab PlayerCarTemplate(int index) {
+    return {"PlayerCar" + std::to_string(index), [](GameObject& root) {
+                Engine& e = root.engine();
+                root.SetTag("Player");
+                root.AddComponent<CarController>();
+                auto* health = root.AddComponent<HealthManager>();
+                GameObject* boom = e.CreateGameObject("ExplosionParticle", &root);
+                boom->AddComponent<ParticleEffect>();
+                health->ExplosionParticle = boom;
+                GameObject* launcher = e.CreateGameObject("RocketLaucher", &root);
+                auto* raise = launcher->AddComponent<Tween>();
+                raise->by = Vec3{0, 0.5f, 0};
+                raise->duration = 0.3f;
+                launcher->AddComponent<LauncherController>();
+                health->RocketLaucher = launcher;
+            }};
+}
+
+inline Prefab EnemyTemplate(int index) {
+    return {"Enemy" + std::to_string(index), [](GameObject& root) {
+                root.SetTag("Enemy");
+                root.AddComponent<CarController>();
+                root.AddComponent<HealthManager>();
+            }};
+}
+
+struct BattleScene {
+    UIController* ui = nullptr;
+    GameManager* gm = nullptr;
+    VehicleCamera* camera = nullptr;
+    SoundManager* sound = nullptr;
+    MusicManager* music = nullptr;
+
+    GameObject* hud = nullptr;
+    GameObject* pausePanel = nullptr;
+    GameObject* winPanel = nullptr;
+    GameObject* failPanel = nullptr;
+    GameObject* cratePanel = nullptr;
+    GameObject* crateSystem = nullptr;
+    GameObject* victory = nullptr;
+    GameObject* x2Coins = nullptr;
+    GameObject* rocketBtn = nullptr;
+    Image* health = nullptr;
+    Text* enemyDestroy = nullptr;
+    Text* totalHit = nullptr;
+    Text* totalReward = nullptr;
+    Text* enemyDestroy1 = nullptr;
+    Text* totalHit1 = nullptr;
+    Text* totalReward1 = nullptr;
+    Text* totalEnemy = nullptr;
+    Text* totalKill = nullptr;
+
+    GameObject* cameraObject = nullptr;
+    GameObject* fade = nullptr;
+    GameObject* offConves = nullptr;
+    std::vector<GameObject*> cutScenes;
+    std::vector<GameObject*> levels;
+    std::vector<LevelManager*> levelManagers;
+
+    LevelManager& level() const {
+        return *levelManagers.at(static_cast<std::size_t>(gm->CurrentLevel));
+    }
+    GameObject& playerCar() const { return *gm->PlayerCar; }
+    HealthManager& playerHealth() const { return *gm->PlayerCar->GetComponent<HealthManager>(); }
+    Tween& launcherTween() const { return *playerHealth().RocketLaucher->GetComponent<Tween>(); }
+};
+
+inline BattleScene BuildBattle(Engine& e, const BattleSetup& s = {}) {
+    Engine::BuildScope scope(e);
+    BattleScene b;
+    auto panel = [&](const char* name, GameObject* parent, bool active) {
+        GameObject* o = e.CreateGameObject(name, parent);
+        o->SetActive(active);
+        return o;
+    };
+    auto text = [&](const char* name, GameObject* parent) {
+        return e.CreateGameObject(name, parent)->AddComponent<Text>();
+    };
+
+    GameObject* canvas = e.CreateGameObject("Canvas");
+    b.hud = panel("GameplayPanel", canvas, true);
+    b.health = e.CreateGameObject("HealthImage", b.hud)->AddComponent<Image>();
+    b.totalEnemy = text("TotalEnemyTxt", b.hud);
+    b.totalKill = text("TotalKillTxt", b.hud);
+    b.rocketBtn = panel("RocketBtn", b.hud, false);
+    b.pausePanel = panel("PausePanel", canvas, false);
+    b.winPanel = panel("LevelCompletePanel", canvas, false);
+    b.enemyDestroy = text("EnemyDestroyTxt", b.winPanel);
+    b.totalHit = text("TotalHitTxt", b.winPanel);
+    b.totalReward = text("TotalRewardTxt", b.winPanel);
+    b.x2Coins = panel("X2CoinsBtn", b.winPanel, true);
+    b.failPanel = panel("LevelFailPanel", canvas, false);
+    b.enemyDestroy1 = text("EnemyDestroyTxt1", b.failPanel);
+    b.totalHit1 = text("TotalHitTxt1", b.failPanel);
+    b.totalReward1 = text("TotalRewardTxt1", b.failPanel);
+    b.cratePanel = panel("TreasireCompletePanel", canvas, false);
+    b.crateSystem = panel("TreasureCompleteSystem", canvas, false);
+    b.victory = panel("Victory", canvas, false);
+
+    b.ui = canvas->AddComponent<UIController>();
+    b.ui->GameplayPanel = b.hud;
+    b.ui->PausePanel = b.pausePanel;
+    b.ui->LevelCompletePanel = b.winPanel;
+    b.ui->LevelFailPanel = b.failPanel;
+    b.ui->TreasireCompletePanel = b.cratePanel;
+    b.ui->Victory = b.victory;
+    b.ui->TreasureCompleteSystem = b.crateSystem;
+    b.ui->HealthImage = b.health;
+    b.ui->EnemyDestroyTxt = b.enemyDestroy;
+    b.ui->TotalHitTxt = b.totalHit;
+    b.ui->TotalRewardTxt = b.totalReward;
+    b.ui->EnemyDestroyTxt1 = b.enemyDestroy1;
+    b.ui->TotalHitTxt1 = b.totalHit1;
+    b.ui->TotalRewardTxt1 = b.totalReward1;
+    b.ui->X2CoinsBtn = b.x2Coins;
+    b.ui->RocketBtn = b.rocketBtn;
+    b.ui->TotalEnemyTxt = b.totalEnemy;
+    b.ui->TotalKillTxt = b.totalKill;
+
+    if (s.audio) {
+        GameObject* sound = e.CreateGameObject("SoundManager");
+        sound->AddComponent<AudioSource>();
+        b.sound = sound->AddComponent<SoundManager>();
+        b.sound->ButtonSound = kClickClip;
+        b.sound->LevelCompleteSound = kWinClip;
+        b.sound->LevelFailedSound = kLoseClip;
+        GameObject* music = e.CreateGameObject("MusicManager");
+        music->AddComponent<AudioSource>();
+        b.music = music->AddComponent<MusicManager>();
+        b.music->songs = {kSongClip};
+    }
+
+    b.cameraObject = panel("CamreaOn", nullptr, false);
+    b.camera = b.cameraObject->AddComponent<VehicleCamera>();
+    b.fade = panel("Fade", nullptr, false);
+    b.offConves = panel("OffConves", nullptr, true);
+    for (int i = 0; i < s.cutScenes; ++i)
+        b.cutScenes.push_back(panel(("CutScene" + std::to_string(i)).c_str(), nullptr, false));
+
+    for (int i = 0; i < s.levels; ++i) {
+        GameObject* level = panel(("Level" + std::to_string(i)).c_str(), nullptr, false);
+        auto* manager = level->AddComponent<LevelManager>();
+        GameObject* spawn = e.CreateGameObject("PlayerSpawn", level);
+        spawn->transform().SetPositionAndRotation(PlayerSpawnAt(i), PlayerSpawnFacing(i));
+        manager->PlayerSpawnPosition = spawn;
+        for (int p = 0; p < s.spawnPoints; ++p) {
+            GameObject* point = e.CreateGameObject("EnemySpawn" + std::to_string(p), level);
+            point->transform().SetPositionAndRotation(EnemySpawnAt(p), EnemySpawnFacing(p));
+            manager->EnemySpawnPosition.emplace_back(point);
+        }
+        for (int t = 0; t < s.enemyTemplates; ++t) manager->Enemy.push_back(EnemyTemplate(t));
+        manager->TotalEnemies = s.totalEnemies;
+        manager->levelReward = s.levelReward;
+        b.levels.push_back(level);
+        b.levelManagers.push_back(manager);
+    }
+
+    GameObject* controller = e.CreateGameObject("GameManager");
+    b.gm = controller->AddComponent<GameManager>();
+    for (int i = 0; i < s.cars; ++i) b.gm->PlayerCars.push_back(PlayerCarTemplate(i));
+    for (GameObject* level : b.levels) b.gm->Levels.emplace_back(level);
+    for (GameObject* cut : b.cutScenes) b.gm->CutScene.emplace_back(cut);
+    b.gm->CamreaOn = b.cameraObject;
+    b.gm->Fade = b.fade;
+    b.gm->OffConves = b.offConves;
+    b.ui->Gm = b.gm;
+    return b;
+}
+
+// Every live object tagged "Enemy", in creation order.
+inline std::vector<GameObject*> Enemies(const Engine& e) {
+    std::vector<GameObject*> out;
+    for (GameObject* o : e.Objects())
+        if (o->CompareTag("Enemy") && !o->destroyRequested()) out.push_back(o);
+    return out;
+}
+
+// The clips played on any source since the log was last drained, in order.
+inline std::vector<std::string> PlayedClips(Engine& e) {
+    std::vector<std::string> clips;
+    for (const auto& event : e.events().Drain())
+        if (event.value("event", "") == "sound") clips.push_back(event.value("clip", ""));
+    return clips;
+}
+
+}  // namespace ry::test
