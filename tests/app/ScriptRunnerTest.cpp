@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -110,7 +111,8 @@ TEST_P(ScriptRunnerBadLineTest, StopsAtTheLineAndChangesNothing) {
     EXPECT_EQ(Run(script), 1);
     EXPECT_EQ(err.str().rfind("error: line 4: ", 0), 0u) << err.str();
     EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
-    EXPECT_EQ(std::count(err.str().begin(), err.str().end(), '\n'), 1) << err.str();
+    const std::string printed = err.str();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     EXPECT_EQ(Time::frameCount, 1);
     EXPECT_FALSE(world.store.HasKey("After"));
     EXPECT_EQ(world.store.GetInt("K"), 5);
