@@ -301,6 +301,25 @@ TEST_F(GameManagerTest, LastEnemyRammedStartsTheWinAndIsStillStaged) {
     EXPECT_EQ(w.device.vibrations(), 1);
 }
 
+TEST_F(GameManagerTest, EnemiesDestroyedByTheirHealthAreCountedHere) {
+    BattleSetup setup;
+    setup.totalEnemies = 2;
+    BeginPlaying(setup);
+    std::vector<GameObject*> enemies = Enemies(w.engine);
+    ASSERT_EQ(enemies.size(), 2u);
+
+    for (int hit = 0; hit < 4; ++hit) enemies[0]->GetComponent<HealthManager>()->TakeDamage();
+    EXPECT_EQ(b.level().DeadEnemies, 1);
+    EXPECT_EQ(b.camera->cameraSwitchCount(), 1);
+    EXPECT_FALSE(b.ui->resultStarted());
+
+    enemies[1]->GetComponent<HealthManager>()->TakeMissileDamage(100);
+    EXPECT_EQ(b.level().DeadEnemies, 2);
+    EXPECT_EQ(b.camera->cameraSwitchCount(), 1) << "a rocket kill leaves the camera";
+    EXPECT_TRUE(b.ui->resultStarted());
+    EXPECT_EQ(w.device.vibrations(), 2);
+}
+
 class GameManagerCameraTest : public GameManagerTest {
 protected:
     void SetUp() override {
