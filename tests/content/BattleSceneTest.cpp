@@ -1,0 +1,297 @@
+// The battle scenes as built from the shipped content: the screen and the controller are wired
+// to the objects named after their fields, every level of both modes starts, and a level is
+// won and lost the way a player would, through the scene's own objects.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "battle/GameManager.h"
+#include "battle/HealthManager.h"
+#include "battle/LevelManager.h"
+#include "battle/Pickables.h"
+#include "battle/UIController.h"
+#include "content/BattleContent.h"
+#include "content/BattleScene.h"
+#include "platform/content/Content.h"
+#include "platform/engine/Time.h"
+#include "platform/fx/Tween.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleCamera.h"
+#include "platform/weapon/Rocket.h"
+#include "progress/Keys.h"
+#include "support/TestWorld.h"
+
+namespace ry {
+namespace {
+
+class BattleSceneTest : public ::testing::Test {
+protected:
+    BattleSceneTest() {
+        for (GameMode mode : {GameMode::Derby, GameMode::WhirlPool})
+            world.engine.RegisterScene(
+                static_cast<int>(BattleSceneFor(static_cast<int>(mode))), "battle",
+                [this, mode](Engine& e) { BuildBattleScene(e, content, mode); });
+        world.engine.RegisterScene(static_cast<int>(SceneId::Menu), "menu", [](Engine&) {});
+    }
+
+    void Play(GameMode mode, int level, int car = 0, int menuStart = 1) {
+        world.store.SetInt(keys::CurrentMode, static_cast<int>(mode));
+        world.store.SetInt(keys::CurrentLevel, level);
+        world.store.SetInt(keys::CurrentCar, car);
+        world.store.SetInt(keys::menuStart, menuStart);
+        world.engine.LoadSceneNow(static_cast<int>(BattleSceneFor(static_cast<int>(mode))));
+        world.Frames(1);
+        root_ = mode == GameMode::Derby ? "Derby" : "WhirlPool";
+    }
+
+    GameObject& At(const std::string& path) {
+        GameObject* o = world.engine.FindPath(path);
+        if (!o) throw std::runtime_error("no object at " + path);
+        return *o;
+    }
+    GameObject& Scene(const std::string& path) { return At(root_ + "/" + path); }
+    void Press(const std::string& path) {
+        auto* button = Scene(path).GetComponent<Button>();
+        ASSERT_NE(button, nullptr) << path;
+        EXPECT_TRUE(button->Click()) << path;
+    }
+    // Both cars' rules, as the vehicle package runs them after a damaging collision.
+    void Ram(const std::string& enemy) {
+        GameObject& player = At("PlayerCar_1");
+        GameObject& other = At(enemy);
+        player.GetComponent<CarController>()->ApplyDamageRule(other);
+        other.GetComponent<CarController>()->ApplyDamageRule(player);
+        world.Frames(1);
+    }
+    void Enter(const std::string& trigger) {
+        world.engine.DeliverTriggerEnter(*Scene(trigger).GetComponent<Collider>(),
+                                         *At("PlayerCar_1").GetComponent<Collider>());
+        world.Frames(1);
+    }
+    UIController& Ui() { return *Scene("Canvas").GetComponent<UIController>(); }
+    HealthManager& PlayerHealth() { return *At("PlayerCar_1").GetComponent<HealthManager>(); }
+
+    ContentLibrary content;
+    test::TestWorld world;
+    std::string root_;
+};
+
+TEST_F(BattleSceneTest, ScreenFieldsPointAtTheWidgetsNamedAfterThem) {
+    Play(GameMode::Derby, 0);
+    UIController& ui = Ui();
+    const std::vector<std::pair<GameObject*, std::string>> fields{
+        {ui.GameplayPanel.get(), "Canvas/GameplayPanel"},
+        {ui.PausePanel.get(), "Canvas/PausePanel"},
+        {ui.LevelCompletePanel.get(), "Canvas/LevelCompletePanel"},
+        {ui.LevelFailPanel.get(), "Canvas/LevelFailPanel"},
+        {ui.TreasireCompletePanel.get(), "Canvas/TreasireCompletePanel"},
+        {ui.Victory.get(), "Canvas/Victory"},
+        {ui.TreasureCompleteSystem.get(), "Canvas/TreasureCompleteSystem"},
+        {ui.PopupPanel.get(), "Canvas/PopupPanel"},
+        {&ui.HealthImage->gameObject(), "Canvas/GameplayPanel/HealthBar/HealthImage"},
+        {&ui.TotalEnemyTxt->gameObject(), "Canvas/GameplayPanel/EnemyCounter/TotalEnemyTxt"},
+        {&ui.TotalKillTxt->gameObject(), "Canvas/GameplayPanel/EnemyCounter/TotalKillTxt"},
+        {&ui.EnemyDestroyTxt->gameObject(), "Canvas/LevelCompletePanel/EnemyDestroyTxt"},
+        {&ui.TotalHitTxt->gameObject(), "Canvas/LevelCompletePanel/TotalHitTxt"},
+        {&ui.TotalRewardTxt->gameObject(), "Canvas/LevelCompletePanel/TotalRewardTxt"},
+        {&ui.EnemyDestroyTxt1->gameObject(), "Canvas/LevelFailPanel/EnemyDestroyTxt1"},
+        {&ui.TotalHitTxt1->gameObject(), "Canvas/LevelFailPanel/TotalHitTxt1"},
+        {&ui.TotalRewardTxt1->gameObject(), "Canvas/LevelFailPanel/TotalRewardTxt1"},
+        {ui.X2CoinsBtn.get(), "Canvas/LevelCompletePanel/X2CoinsBtn"},
+        {ui.RocketBtn.get(), "Canvas/GameplayPanel/RocketBtn"},
+    };
+    for (const auto& [field, path] : fields) EXPECT_EQ(field, &Scene(path)) << path;
+    EXPECT_EQ(ui.Gm.get(), Scene("GameManager").GetComponent<GameManager>());
+
+    GameManager& gm = *Scene("GameManager").GetComponent<GameManager>();
+    EXPECT_EQ(gm.CamreaOn.get(), &Scene("CamreaOn"));
+    EXPECT_EQ(gm.Fade.get(), &Scene("Fade"));
+    EXPECT_EQ(gm.OffConves.get(), &Scene("OffConves"));
+    ASSERT_EQ(gm.Levels.size(), 10u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(gm.Levels[i].get(), &Scene("GameManager/Level_" + std::to_string(i)));
+    EXPECT_EQ(gm.PlayerCars.size(), 5u);
+    ASSERT_EQ(gm.CutScene.size(), 2u);
+    EXPECT_EQ(gm.CutScene[1].get(), &Scene("CutScene_1"));
+
+    // Only the HUD shows in play; the rocket button waits for a launcher.
+    EXPECT_TRUE(ui.GameplayPanel->activeInHierarchy());
+    for (GameObject* hidden :
+         {ui.PausePanel.get(), ui.LevelCompletePanel.get(), ui.LevelFailPanel.get(),
+          ui.TreasireCompletePanel.get(), ui.Victory.get(), ui.TreasureCompleteSystem.get(),
+          ui.PopupPanel.get(), ui.RocketBtn.get()})
+        EXPECT_FALSE(hidden->activeInHierarchy()) << hidden->name();
+}
+
+TEST_F(BattleSceneTest, HudButtonsRunTheScreensOperations) {
+    Play(GameMode::Derby, 0);
+    Press("Canvas/GameplayPanel/PauseBtn");
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_TRUE(Scene("Canvas/PausePanel").activeInHierarchy());
+    EXPECT_FALSE(Scene("Canvas/GameplayPanel").activeInHierarchy());
+    Press("Canvas/PausePanel/ResumeBtn");
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_TRUE(Scene("Canvas/GameplayPanel").activeInHierarchy());
+
+    Press("Canvas/GameplayPanel/CameraBtn");
+    EXPECT_EQ(Scene("CamreaOn").GetComponent<VehicleCamera>()->cameraMode, CameraMode::Hood);
+
+    Press("Canvas/GameplayPanel/PauseBtn");
+    Press("Canvas/PausePanel/MenuBtn");
+    EXPECT_TRUE(world.engine.sceneLoadPending());
+}
+
+TEST_F(BattleSceneTest, EveryLevelOfBothModesStartsItsOpeningWaveAtItsSpawnPoints) {
+    const EnemiesSpec enemies = LoadEnemies(content);
+    for (GameMode mode : {GameMode::Derby, GameMode::WhirlPool}) {
+        const ModeSpec spec = LoadMode(content, static_cast<int>(mode), enemies);
+        for (int level = 0; level < kLevelsPerMode; ++level) {
+            SCOPED_TRACE(spec.enemyName + " level " + std::to_string(level));
+            Play(mode, level);
+            world.Frames(2);
+            EXPECT_EQ(world.engine.errorCount(), 0);
+            for (int other = 0; other < kLevelsPerMode; ++other)
+                EXPECT_EQ(Scene("GameManager/Level_" + std::to_string(other)).activeSelf(),
+                          other == level);
+
+            const LevelSpec& want = spec.levels[level];
+            auto* manager =
+                Scene("GameManager/Level_" + std::to_string(level)).GetComponent<LevelManager>();
+            EXPECT_EQ(manager->TotalEnemies, want.totalEnemies);
+            EXPECT_EQ(manager->levelReward, want.reward);
+            const int wave = std::min(2, want.totalEnemies);
+            EXPECT_EQ(manager->CurrentEnemies, wave);
+            for (int n = 1; n <= wave; ++n) {
+                GameObject& enemy = At(spec.enemyName + "_" + std::to_string(n));
+                EXPECT_TRUE(enemy.CompareTag("Enemy"));
+                EXPECT_NE(enemy.GetComponent<AIDriver>(), nullptr);
+                EXPECT_EQ(enemy.GetComponent<HealthManager>()->HealthImage.get(),
+                          At(enemy.name() + "/HealthBar/HealthImage").GetComponent<Image>());
+            }
+            EXPECT_EQ(world.engine.FindPath(spec.enemyName + "_" + std::to_string(wave + 1)),
+                      nullptr);
+
+            GameObject& player = At("PlayerCar_1");
+            const Vec3 spawn = want.playerSpawn.position;
+            EXPECT_FLOAT_EQ(player.transform().position().x, spawn.x);
+            EXPECT_FLOAT_EQ(player.transform().position().z, spawn.z);
+            EXPECT_EQ(Scene("CamreaOn").GetComponent<VehicleCamera>()->playerCar.get(),
+                      player.GetComponent<CarController>());
+        }
+    }
+}
+
+TEST_F(BattleSceneTest, SpawnedCarCarriesItsGarageValuesAndItsOwnLauncherRises) {
+    const PlayerCarsSpec cars = LoadPlayerCars(content);
+    world.store.SetInt(keys::CarRocket(3), keys::kUnlockMarker);
+    Play(GameMode::Derby, 2, /*car=*/3);
+    HealthManager& health = PlayerHealth();
+    EXPECT_EQ(health.damage_mult, cars.cars[3].damageMult);
+    EXPECT_EQ(health.ExplosionParticle.get(), &At("PlayerCar_1/ExplosionParticle"));
+    EXPECT_NE(health.HealParticle.get(), nullptr);
+    EXPECT_NE(health.PowerPickUp.get(), nullptr);
+    EXPECT_NE(health.ShieldPickUp.get(), nullptr);
+    for (const char* wheel : {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"})
+        EXPECT_NE(At(std::string("PlayerCar_1/") + wheel).GetComponent<SphereCollider>(), nullptr);
+
+    EXPECT_TRUE(Ui().RocketBtn->activeInHierarchy());
+    world.Wait(cars.cars[3].launcher.duration + 0.1);
+    const Vec3 raised = cars.cars[3].launcher.offset + cars.cars[3].launcher.raise;
+    EXPECT_NEAR(health.RocketLaucher->transform().localPosition.y, raised.y, 1e-4);
+}
+
+TEST_F(BattleSceneTest, ARocketFromTheLauncherDestroysAnEnemyAtFullHealth) {
+    world.store.SetInt(keys::CarRocket(0), keys::kUnlockMarker);
+    Play(GameMode::Derby, 0);
+    GameObject& enemy = At("DerbyEnemy_1");
+    // Straight ahead of the player's car, well inside the rocket's range.
+    enemy.transform().SetPosition(At("PlayerCar_1").transform().position() + Vec3{0, 0, 12});
+    Press("Canvas/GameplayPanel/RocketBtn");
+    EXPECT_NE(world.engine.FindPath("Rocket_1"), nullptr);
+    world.Wait(1);
+    EXPECT_EQ(world.engine.FindPath("DerbyEnemy_1"), nullptr);
+    EXPECT_EQ(world.store.GetInt(keys::KillsCount), 1);
+    EXPECT_EQ(PlayerHealth().max_health, 100) << "the blast spares the car that fired";
+    EXPECT_TRUE(Ui().RocketBtn->activeSelf()) << "an owned launcher keeps firing";
+}
+
+TEST_F(BattleSceneTest, TwoEnemiesAreBeatenByRammingWithAHealBetween) {
+    Play(GameMode::Derby, 1);
+    for (int i = 0; i < 4; ++i) Ram("DerbyEnemy_1");
+    EXPECT_EQ(world.engine.FindPath("DerbyEnemy_1"), nullptr);
+    EXPECT_EQ(PlayerHealth().max_health, 20);
+    EXPECT_FLOAT_EQ(Ui().HealthImage->fillAmount(), 0.2f);
+
+    Enter("GameManager/Level_1/HealingZone_0");
+    EXPECT_EQ(PlayerHealth().max_health, 100);
+    EXPECT_FLOAT_EQ(Ui().HealthImage->fillAmount(), 1.0f);
+    EXPECT_TRUE(Scene("GameManager/Level_1/HealingZone_0").activeInHierarchy());
+
+    Enter("GameManager/Level_1/ShieldPickable_0");
+    EXPECT_FALSE(Scene("GameManager/Level_1/ShieldPickable_0").activeSelf());
+    EXPECT_TRUE(PlayerHealth().hasShieldPick);
+    for (int i = 0; i < 4; ++i) Ram("DerbyEnemy_2");
+    EXPECT_EQ(PlayerHealth().max_health, 100) << "shielded";
+
+    world.Wait(6);
+    EXPECT_TRUE(Ui().LevelCompletePanel->activeInHierarchy());
+    EXPECT_EQ(world.store.GetInt(keys::PlayerCurrentCoins), 1100);
+    EXPECT_EQ(world.store.GetInt(keys::KillsCount), 2);
+    EXPECT_EQ(Ui().TotalRewardTxt->text, "1100");
+}
+
+TEST_F(BattleSceneTest, TheIntroPlaysOneCutSceneThenHandsOverToPlay) {
+    const ModeSpec derby = LoadMode(content, 0, LoadEnemies(content));
+    Play(GameMode::Derby, 0, 0, /*menuStart=*/0);
+    GameManager& gm = *Scene("GameManager").GetComponent<GameManager>();
+    GameObject& cut = *gm.CutScene[gm.RandomNumber];
+    EXPECT_TRUE(cut.activeInHierarchy());
+    EXPECT_TRUE(Scene("Fade").activeInHierarchy());
+    EXPECT_FALSE(Scene("OffConves").activeInHierarchy());
+    EXPECT_FALSE(At("PlayerCar_1").activeSelf());
+    EXPECT_FALSE(Ui().GameplayPanel->activeInHierarchy());
+
+    const float duration = derby.cutScenes[gm.RandomNumber].duration;
+    world.Wait(duration - 0.5);
+    EXPECT_TRUE(cut.activeInHierarchy());
+    world.Wait(1);
+    EXPECT_FALSE(cut.activeInHierarchy());
+    EXPECT_FALSE(Scene("Fade").activeInHierarchy());
+    EXPECT_TRUE(Scene("OffConves").activeInHierarchy());
+    EXPECT_TRUE(At("PlayerCar_1").activeSelf());
+    EXPECT_TRUE(Ui().GameplayPanel->activeInHierarchy());
+    EXPECT_EQ(Scene("CamreaOn").GetComponent<VehicleCamera>()->playerCar.get(),
+              At("PlayerCar_1").GetComponent<CarController>());
+}
+
+TEST_F(BattleSceneTest, TheSkipButtonEndsTheIntroAtOnceAndOnlyOnce) {
+    Play(GameMode::Derby, 0, 0, /*menuStart=*/0);
+    Press("Fade/SkipBtn");
+    world.Frames(1);
+    EXPECT_TRUE(Ui().GameplayPanel->activeInHierarchy());
+    EXPECT_TRUE(At("PlayerCar_1").activeSelf());
+    // The cut scene's own end must not hand over a second time: a HUD hidden since (as the
+    // win sequence hides it) stays hidden.
+    Ui().GameplayPanel->SetActive(false);
+    world.Wait(6);
+    EXPECT_FALSE(Ui().GameplayPanel->activeInHierarchy());
+}
+
+TEST_F(BattleSceneTest, WhirlPoolFromTheMenuHasNoIntroButTheCameraFollowsTheCar) {
+    Play(GameMode::WhirlPool, 4, 1, /*menuStart=*/0);
+    EXPECT_FALSE(Scene("Fade").activeInHierarchy());
+    EXPECT_TRUE(Ui().GameplayPanel->activeInHierarchy());
+    EXPECT_TRUE(At("PlayerCar_1").activeInHierarchy());
+    EXPECT_EQ(Scene("CamreaOn").GetComponent<VehicleCamera>()->playerCar.get(),
+              At("PlayerCar_1").GetComponent<CarController>());
+    EXPECT_NE(world.engine.FindPath("WhirlPoolEnemy_2"), nullptr);
+}
+
+}  // namespace
+}  // namespace ry
