@@ -1,0 +1,145 @@
+#include "app/BattleCommands.h"
+
+#include <cfloat>
+#include <string>
+
+#include "app/ScriptRunner.h"
+#include "battle/HealthManager.h"
+#include "battle/LevelManager.h"
+#include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleCamera.h"
+#include "platform/weapon/Rocket.h"
+
+namespace ry {
+namespace {
+
+std::string Quoted(const GameObject& o) {
+    return "\"" + Engine::PathOf(o) + "\"";
+}
+
+// The physics reports nothing for an object that is hidden or already on its way out.
+GameObject& Present(ScriptRunner& runner, const std::string& path) {
+    GameObject& o = runner.ObjectAt(path);
+    if (!o.activeInHierarchy()) throw ScriptError(Quoted(o) + " is inactive in hierarchy");
+    if (o.destroyRequested()) throw ScriptError(Quoted(o) + " is being destroyed");
+    return o;
+}
+
+CarController& CarAt(ScriptRunner& runner, const std::string& path) {
+    GameObject& o = Present(runner, path);
+    auto* car = o.GetComponent<CarController>();
+    if (!car) throw ScriptError(Quoted(o) + " has no CarController (not a car root)");
+    return *car;
+}
+
+void RequireRunning(const ScriptRunner& runner) {
+    if (runner.device().quitRequested()) throw ScriptError("the game has quit");
+}
+
+// What the vehicle package does at the end of a damaging collision: the car's own rule,
+// with the other body's object.
+void ApplyRule(const Ref<CarController>& car, const Ref<GameObject>& other) {
+    if (car && other) car->ApplyDamageRule(*other);
+}
+
+}  // namespace
+
+void AddBattleCommands(ScriptRunner& runner) {
+    // Like press, each acts in the next frame's input phase and runs that frame, so what
+    // the frame ends with (destroyed cars removed, a scene load) shows to the next command.
+    runner.AddCommand("collide", "collide A B", [&runner](ScriptArgs& a) {
+        const std::string first = a.Word("A");
+        const std::string second = a.Word("B");
+        a.End();
+        Ref<CarController> carA(&CarAt(runner, first));
+        Ref<CarController> carB(&CarAt(runner, second));
+        if (carA == carB) a.Fail("A and B are the same car");
+        RequireRunning(runner);
+        runner.engine().QueueInput([carA, carB] {
+            Ref<GameObject> objectA(carA ? &carA->gameObject() : nullptr);
+            Ref<GameObject> objectB(carB ? &carB->gameObject() : nullptr);
+            // Each car of a collision runs the rule for itself.
+            ApplyRule(carA, objectB);
+            ApplyRule(carB, objectA);
+        });
+        runner.RunFrames(1);
+    });
+
+    runner.AddCommand("hit", "hit A B", [&runner](ScriptArgs& a) {
+        const std::string first = a.Word("A");
+        const std::string second = a.Word("B");
+        a.End();
+        Ref<CarController> car(&CarAt(runner, first));
+        Ref<GameObject> other(&Present(runner, second));
+        if (&car->gameObject() == other.get()) a.Fail("A and B are the same object");
+        RequireRunning(runner);
+        runner.engine().QueueInput([car, other] { ApplyRule(car, other); });
+        runner.RunFrames(1);
+    });
+
+    runner.AddCommand("explode", "explode X Y Z R", [&runner](ScriptArgs& a) {
+        const auto x = static_cast<float>(a.Number("X", -FLT_MAX, FLT_MAX));
+        const auto y = static_cast<float>(a.Number("Y", -FLT_MAX, FLT_MAX));
+        const auto z = static_cast<float>(a.Number("Z", -FLT_MAX, FLT_MAX));
+        const auto r = static_cast<float>(a.Number("R", 0, FLT_MAX));
+        a.End();
+        RequireRunning(runner);
+        Engine& engine = runner.engine();
+        engine.QueueInput([&engine, x, y, z, r] { Rocket::ExplodeAt(engine, {x, y, z}, r); });
+        runner.RunFrames(1);
+    });
+
+    runner.AddCommand("enter", "enter TRIGGER CAR", [&runner](ScriptArgs& a) {
+        const std::string triggerPath = a.Word("TRIGGER");
+        const std::string carPath = a.Word("CAR");
+        a.End();
+        GameObject& zone = Present(runner, triggerPath);
+        Collider* trigger = nullptr;
+        for (Collider* c : zone.GetComponents<Collider>())
+            if (c->isTrigger && !trigger) trigger = c;
+        if (!trigger) throw ScriptError(Quoted(zone) + " has no trigger collider");
+        GameObject& car = Present(runner, carPath);
+        auto* body = car.GetComponent<Collider>();
+        if (!body) throw ScriptError(Quoted(car) + " has no collider");
+        if (&zone == &car) a.Fail("TRIGGER and CAR are the same object");
+        RequireRunning(runner);
+        Ref<Collider> t(trigger), b(body);
+        Engine& engine = runner.engine();
+        engine.QueueInput([&engine, t, b] {
+            if (t && b) engine.DeliverTriggerEnter(*t, *b);
+        });
+        runner.RunFrames(1);
+    });
+
+    runner.AddCommand("camera", "camera", [&runner](ScriptArgs& a) {
+        a.End();
+        auto* camera = runner.engine().FindObjectOfType<VehicleCamera>();
+        if (!camera) throw ScriptError("no active vehicle camera");
+        runner.PrintLine(CameraModeName(camera->cameraMode));
+    });
+
+    runner.AddStateProbe([](const GameObject& object, nlohmann::ordered_json& j) {
+        if (auto* h = object.GetComponent<HealthManager>())
+            j["health"] = {{"max_health", h->max_health},
+                           {"damage_mult", h->damage_mult},
+                           {"hasPowerPick", h->hasPowerPick},
+                           {"hasShieldPick", h->hasShieldPick},
+                           {"hasRocketPick", h->hasRocketPick}};
+        if (auto* level = object.GetComponent<LevelManager>())
+            j["level"] = {{"TotalEnemies", level->TotalEnemies},
+                          {"CurrentEnemies", level->CurrentEnemies},
+                          {"DeadEnemies", level->DeadEnemies},
+                          {"levelReward", level->levelReward}};
+        if (auto* camera = object.GetComponent<VehicleCamera>()) {
+            j["camera"] = {{"mode", CameraModeName(camera->cameraMode)}};
+            if (CarController* car = camera->playerCar.get())
+                j["camera"]["follows"] = Engine::PathOf(car->gameObject());
+        }
+    });
+}
+
+}  // namespace ry
