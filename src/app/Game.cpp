@@ -19,6 +19,9 @@ namespace ry {
 namespace {
 
 std::string ReadFile(const std::filesystem::path& file, std::string_view what) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        throw GameSetupError("the " + std::string(what) + " " + file.string() + " is a directory");
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         throw GameSetupError("cannot read the " + std::string(what) + " " + file.string() + ": " +
@@ -75,7 +78,10 @@ Game::Game(const GameSetup& setup, std::ostream& err)
     }
 
     engine_ = std::make_unique<Engine>(EngineConfig{.seed = setup.seed});
-    device_ = std::make_unique<DesktopDevice>(engine_->events(), std::move(settings));
+    // A scripted run is automation: the addresses it opens show in the event log, and no
+    // browser or store app pops up on the machine that runs the tests.
+    device_ = std::make_unique<DesktopDevice>(engine_->events(), std::move(settings),
+                                              setup.headless ? "true" : "xdg-open");
     engine_->SetStore(store_.get());
     engine_->SetDevice(device_.get());
     RegisterScenes(*engine_, services_);
@@ -111,6 +117,7 @@ int RunHeadless(const CommandLine& commandLine, std::ostream& out, std::ostream&
         setup.dataDir = commandLine.dataDir ? *commandLine.dataDir : DefaultDataDir();
         setup.seed = commandLine.seed ? *commandLine.seed : RandomSeed();
         setup.clock = commandLine.clock;
+        setup.headless = commandLine.headless;
         game = std::make_unique<Game>(setup, err);
     } catch (const std::exception& e) {
         err << "ramyard: " << e.what() << '\n';

@@ -33,6 +33,7 @@ struct GameSetup {
     std::uint64_t seed = 0;
     std::optional<std::int64_t> clock;  // overrides the config's device clock
     nlohmann::json config = nlohmann::json::object();
+    bool headless = true;
 };
 
 class Game {

@@ -170,6 +170,7 @@ TEST_F(GameBinaryTest, BadArgumentsGiveOneLineAndExit2) {
     for (std::vector<std::string> args :
          {std::vector<std::string>{"--headless", "--script", script.string(), "--seed", "12x"},
           {"--headless", "--script", (dir / "missing.script").string()},
+          {"--headless", "--script", dir.path().string()},
           {"--headless", "--script", script.string(), "--bogus"},
           {"--headless"}}) {
         Result r = RunGame(args);
