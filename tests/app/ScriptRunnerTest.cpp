@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -98,6 +100,12 @@ struct BadLine {
     const char* line;
     const char* message;  // a part of what follows "error: line 4: "
 };
+
+// Test names carry the line, reduced to what every test runner takes in a name.
+void PrintTo(const BadLine& bad, std::ostream* os) {
+    for (const char* c = bad.line; *c; ++c)
+        *os << (std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
+}
 
 class ScriptRunnerBadLineTest : public ScriptRunnerTest,
                                 public ::testing::WithParamInterface<BadLine> {};
