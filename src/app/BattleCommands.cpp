@@ -18,7 +18,11 @@ namespace ry {
 namespace {
 
 std::string Quoted(const GameObject& o) {
-    return "\"" + Engine::PathOf(o) + "\"";
+    // Appended rather than prefixed: g++ 12 at -O3 warns (wrongly) on "literal" + string.
+    std::string quoted(1, '"');
+    quoted += Engine::PathOf(o);
+    quoted += '"';
+    return quoted;
 }
 
 // The physics reports nothing for an object that is hidden or already on its way out.

@@ -1,0 +1,71 @@
+// A headless battle frame with a level's full content (budget: 0.3 ms, i.e. 50x real time): the
+// Derby scene as the game builds it, at a mid level, with the player's car, the enemies driving
+// at it, the HUD, the arena with its pick-ups and zones, the camera and the store.
+#include <benchmark/benchmark.h>
+
+#include "content/BattleScene.h"
+#include "platform/content/Content.h"
+#include "platform/device/FakeDevice.h"
+#include "platform/engine/Engine.h"
+#include "platform/store/MemoryPreferenceStore.h"
+#include "progress/Keys.h"
+
+namespace ry {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr int kMidLevel = 5;
+
+struct Battle {
+    explicit Battle(int menuStart) : device(engine.events()) {
+        engine.SetStore(&store);
+        engine.SetDevice(&device);
+        engine.RegisterScene(static_cast<int>(SceneId::Derby), "Derby",
+                             [this](Engine& e) { BuildBattleScene(e, content, GameMode::Derby); });
+        store.SetInt(keys::CurrentMode, static_cast<int>(GameMode::Derby));
+        store.SetInt(keys::CurrentLevel, kMidLevel);
+        store.SetInt(keys::CurrentCar, 2);
+        store.SetInt(keys::menuStart, menuStart);
+        engine.LoadSceneNow(static_cast<int>(SceneId::Derby));
+    }
+    void Frame() {
+        engine.Frame(kFrame);
+        device.Tick(kFrame);
+    }
+
+    Engine engine;
+    MemoryPreferenceStore store;
+    FakeDevice device;
+    ContentLibrary content;
+};
+
+// In play: the opening wave has spawned and the enemies close in on the car.
+void BattleFrame(benchmark::State& state) {
+    Battle battle(/*menuStart=*/1);
+    for (int i = 0; i < 30; ++i) battle.Frame();
+    for (auto _ : state) battle.Frame();
+    state.counters["objects"] = static_cast<double>(battle.engine.objectCount());
+}
+
+// During the intro: a camera dolly rides its waypoints over the arena.
+void BattleIntroFrame(benchmark::State& state) {
+    Battle battle(/*menuStart=*/0);
+    battle.Frame();
+    for (auto _ : state) battle.Frame();
+}
+
+// Building the scene and its first frame, as a restart or the next level does.
+void BattleSceneLoad(benchmark::State& state) {
+    Battle battle(/*menuStart=*/1);
+    for (auto _ : state) {
+        battle.engine.LoadSceneNow(static_cast<int>(SceneId::Derby));
+        battle.Frame();
+    }
+}
+
+BENCHMARK(BattleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BattleIntroFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BattleSceneLoad)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace ry
