@@ -5,6 +5,7 @@
 
 #include "battle/BattleRules.h"
 #include "battle/GameManager.h"
+#include "content/AudioPlayers.h"
 #include "content/BattleContent.h"
 #include "content/BattleParts.h"
 #include "content/CutSceneEnd.h"
@@ -81,6 +82,9 @@ void BuildBattleScene(Engine& engine, ContentLibrary& content, GameMode mode) {
     const PlayerCarsSpec cars = LoadPlayerCars(content);
     const EnemiesSpec enemies = LoadEnemies(content);
     const ModeSpec spec = LoadMode(content, m, enemies);
+    // A battle entered straight from a script or a test has not passed the scenes that make
+    // the players; one entered from the menu finds them there.
+    EnsureAudioPlayers(engine, content);
 
     GameObject* root = engine.CreateGameObject(SceneName(mode));
     GameObject* gmObject = engine.CreateGameObject("GameManager", root);

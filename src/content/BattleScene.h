@@ -16,6 +16,8 @@
 //                                      and PopupPanel
 //   <root>/OffConves, <root>/Fade      the play overlay and the cut-scene letterbox
 //   <root>/CutScene_<i>                mode 0's intro cut scenes, inactive until one plays
+// Made when no earlier scene has: the audio players, roots MusicManager and SoundManager,
+// which then live on across scene loads (content/AudioPlayers.h).
 // Spawned at play: the player's car, a root named PlayerCar_1, and the enemies, roots named
 // DerbyEnemy_<n> or WhirlPoolEnemy_<n> in spawn order from 1.
 #include "progress/Keys.h"

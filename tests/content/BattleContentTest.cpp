@@ -131,13 +131,17 @@ struct BrokenCase {
     const char* problem;  // and what it says is wrong
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BrokenContentTest : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenContentTest, StopsTheSceneBuildNamingFileKeyAndProblem) {
     const BrokenCase& c = GetParam();
     test::TempDir dir;
     const std::filesystem::path shipped = ContentLibrary::DefaultDir();
-    for (const char* name : {"cars", "enemies", "derby", "whirlpool", "battle_ui"}) {
+    for (const char* name : {"cars", "enemies", "derby", "whirlpool", "battle_ui", "audio"}) {
         const std::string file = std::string(name) + ".json";
         std::string text = test::ReadBytes(shipped / file);
         if (file == std::string(c.file) + ".json") {
@@ -203,6 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
             },
             "battle_ui.json: canvases[1].widgets[0].children[1].children[1].text.font",
             "no font \"comic\""},
+        BrokenCase{"NoSongs", "audio",
+                   [](auto& d) { d["music"]["songs"] = nlohmann::json::array(); },
+                   "audio.json: music.songs", "at least one song"},
         BrokenCase{"NoFadeCanvas", "battle_ui", [](auto& d) { d["canvases"].erase(2); },
                    "battle_ui.json: canvases", "no canvas named \"Fade\""}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
 #include "battle/GameManager.h"
 #include "battle/HealthManager.h"
 #include "battle/LevelManager.h"
@@ -18,6 +20,7 @@
 #include "platform/engine/Time.h"
 #include "platform/fx/Tween.h"
 #include "platform/physics/Collider.h"
+#include "platform/sound/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -291,6 +294,21 @@ TEST_F(BattleSceneTest, WhirlPoolFromTheMenuHasNoIntroButTheCameraFollowsTheCar)
     EXPECT_EQ(Scene("CamreaOn").GetComponent<VehicleCamera>()->playerCar.get(),
               At("PlayerCar_1").GetComponent<CarController>());
     EXPECT_NE(world.engine.FindPath("WhirlPoolEnemy_2"), nullptr);
+}
+
+TEST_F(BattleSceneTest, ABattleEnteredFirstBringsTheAudioPlayersOnceForEveryLaterScene) {
+    Play(GameMode::Derby, 0);
+    world.engine.events().Clear();
+    Press("Canvas/GameplayPanel/PauseBtn");
+    auto* sound = At("SoundManager").GetComponent<AudioSource>();
+    EXPECT_EQ(sound->clip, "sfx/button_click");
+    EXPECT_EQ(At("MusicManager").GetComponent<AudioSource>()->clip, "music/arena_theme");
+
+    Play(GameMode::WhirlPool, 0);
+    Play(GameMode::Derby, 1);
+    EXPECT_EQ(world.engine.FindObjectsOfType<SoundManager>().size(), 1u);
+    EXPECT_EQ(world.engine.FindObjectsOfType<MusicManager>().size(), 1u);
+    EXPECT_EQ(&At("SoundManager").GetComponent<AudioSource>()->gameObject(), &sound->gameObject());
 }
 
 }  // namespace
