@@ -111,6 +111,17 @@ TEST_P(ModeContentTest, EveryLevelHasEveryPickupAHealerAndAJumpInsideItsArena) {
     }
 }
 
+TEST_P(ModeContentTest, EnemiesEnterWellAwayFromThePlayersCar) {
+    // Spawn points are not tested for occupancy: one on the player's car would ram it at once.
+    constexpr float kMinDistance = 15;
+    int index = 0;
+    for (const LevelSpec& level : mode().levels) {
+        SCOPED_TRACE("level " + std::to_string(index++));
+        for (const Placement& at : level.enemySpawns)
+            EXPECT_GE(Vec3::Distance(at.position, level.playerSpawn.position), kMinDistance);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModes, ModeContentTest, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? "Derby" : "WhirlPool"; });
 
