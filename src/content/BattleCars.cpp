@@ -42,7 +42,7 @@ GameObject* Child(GameObject& parent, const char* name) {
 
 // The body: one box for the physics and the mesh, four wheels with sphere colliders (which
 // the explosion rule looks past, so a blast counts once per car).
-void BuildBody(GameObject& root, const CarBodySpec& body) {
+void BuildBody(GameObject& root, const CarBodyDef& body) {
     auto* box = root.AddComponent<BoxCollider>();
     box->size = body.size;
     auto* mesh = root.AddComponent<MeshRenderer>();
@@ -77,23 +77,23 @@ ParticleEffect* Effect(GameObject& root, const char* name, float duration) {
     return effect;
 }
 
-Prefab RocketPrefab(const RocketSpec& spec) {
-    return {spec.templateName, [spec](GameObject& root) {
+Prefab RocketPrefab(const RocketDef& def) {
+    return {def.templateName, [def](GameObject& root) {
                 auto* rocket = root.AddComponent<Rocket>();
-                rocket->speed = spec.speed;
-                rocket->damageRadius = spec.damageRadius;
-                rocket->lifetime = spec.lifetime;
-                rocket->hitRadius = spec.hitRadius;
+                rocket->speed = def.speed;
+                rocket->damageRadius = def.damageRadius;
+                rocket->lifetime = def.lifetime;
+                rocket->hitRadius = def.hitRadius;
                 auto* mesh = root.AddComponent<MeshRenderer>();
-                mesh->mesh = spec.mesh;
-                mesh->color = spec.color;
-                mesh->size = spec.size;
+                mesh->mesh = def.mesh;
+                mesh->color = def.color;
+                mesh->size = def.size;
             }};
 }
 
 }  // namespace
 
-Prefab PlayerCarPrefab(const PlayerCarsSpec& cars, const PlayerCarSpec& car) {
+Prefab PlayerCarPrefab(const PlayerCarsDef& cars, const PlayerCarDef& car) {
     return {cars.templateName, [car, rocket = cars.rocket, effects = cars.effects,
                                 minForce = cars.minCollisionForce](GameObject& root) {
                 root.SetTag(std::string(tags::Player));
@@ -129,7 +129,7 @@ Prefab PlayerCarPrefab(const PlayerCarsSpec& cars, const PlayerCarSpec& car) {
             }};
 }
 
-Prefab EnemyPrefab(const std::string& name, const EnemyKindSpec& kind, const EnemiesSpec& enemies,
+Prefab EnemyPrefab(const std::string& name, const EnemyKindDef& kind, const EnemiesDef& enemies,
                    float minCollisionForce) {
     return {name, [kind, bar = enemies.healthBar, minCollisionForce](GameObject& root) {
                 root.SetTag(std::string(tags::Enemy));

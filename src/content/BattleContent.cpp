@@ -42,8 +42,8 @@ std::string NonEmpty(const ContentNode& node) {
     return s;
 }
 
-CarBodySpec BodyOf(const ContentNode& node) {
-    CarBodySpec body;
+CarBodyDef BodyOf(const ContentNode& node) {
+    CarBodyDef body;
     body.mesh = NonEmpty(node["mesh"]);
     body.size = SizeOf(node["size"]);
     body.wheelRadius = node["wheel_radius"].Float(0.05f, 5);
@@ -52,7 +52,7 @@ CarBodySpec BodyOf(const ContentNode& node) {
     return body;
 }
 
-LookSpec LookOf(const ContentNode& node) {
+LookDef LookOf(const ContentNode& node) {
     return {NonEmpty(node["mesh"]), node["color"].Color()};
 }
 
@@ -60,8 +60,8 @@ Placement PlacementOf(const ContentNode& node) {
     return {PointOf(node["position"]), node["rotation"].Quat()};
 }
 
-ZoneSpec ZoneOf(const ContentNode& node) {
-    ZoneSpec zone;
+ZoneDef ZoneOf(const ContentNode& node) {
+    ZoneDef zone;
     zone.position = PointOf(node["position"]);
     zone.rotation = node.Has("rotation") ? node["rotation"].Quat() : Quat::identity();
     zone.size = SizeOf(node["size"]);
@@ -77,8 +77,8 @@ PickupKind PickupKindOf(const ContentNode& node) {
               "\"");
 }
 
-ArenaSpec ArenaOf(const ContentNode& node) {
-    ArenaSpec arena;
+ArenaDef ArenaOf(const ContentNode& node) {
+    ArenaDef arena;
     const ContentNode shape = node["shape"];
     const std::string kind = shape.String();
     if (kind == "square") {
@@ -97,7 +97,7 @@ ArenaSpec ArenaOf(const ContentNode& node) {
     arena.floorColor = node["floor_color"].Color();
     arena.wallColor = node["wall_color"].Color();
     for (const ContentNode prop : node["props"]) {
-        PropSpec p;
+        PropDef p;
         p.mesh = NonEmpty(prop["mesh"]);
         p.position = PointOf(prop["position"]);
         p.rotation = prop.Has("rotation") ? prop["rotation"].Quat() : Quat::identity();
@@ -108,8 +108,8 @@ ArenaSpec ArenaOf(const ContentNode& node) {
     return arena;
 }
 
-LevelSpec LevelOf(const ContentNode& node, const EnemiesSpec& enemies) {
-    LevelSpec level;
+LevelDef LevelOf(const ContentNode& node, const EnemiesDef& enemies) {
+    LevelDef level;
     // A level without enemies could never be won: the win needs a kill.
     level.totalEnemies = node["total_enemies"].Int(1, kMaxEnemiesPerLevel);
     level.reward = node["reward"].Int(0, kMaxReward);
@@ -156,7 +156,7 @@ std::string_view PickupKindName(PickupKind kind) {
     return "power";
 }
 
-const LookSpec& LooksSpec::Of(PickupKind kind) const {
+const LookDef& LooksDef::Of(PickupKind kind) const {
     switch (kind) {
         case PickupKind::Power:
             return power;
@@ -170,8 +170,8 @@ const LookSpec& LooksSpec::Of(PickupKind kind) const {
     return power;
 }
 
-const EnemyKindSpec* EnemiesSpec::Find(std::string_view id) const {
-    for (const EnemyKindSpec& kind : kinds)
+const EnemyKindDef* EnemiesDef::Find(std::string_view id) const {
+    for (const EnemyKindDef& kind : kinds)
         if (kind.id == id) return &kind;
     return nullptr;
 }
@@ -184,11 +184,11 @@ std::string ObjectName(const ContentNode& at) {
     return name;
 }
 
-PlayerCarsSpec LoadPlayerCars(ContentLibrary& content) {
+PlayerCarsDef LoadPlayerCars(ContentLibrary& content) {
     const ContentNode root = content.Get(kCarsFile);
-    PlayerCarsSpec spec;
-    spec.templateName = ObjectName(root["template_name"]);
-    spec.minCollisionForce = root["collision"]["min_force"].Float(0, kMaxSpeed);
+    PlayerCarsDef def;
+    def.templateName = ObjectName(root["template_name"]);
+    def.minCollisionForce = root["collision"]["min_force"].Float(0, kMaxSpeed);
 
     const ContentNode cars = root["cars"];
     // The garage and the stored "CurrentCar" count on exactly this many, in garage order.
@@ -196,7 +196,7 @@ PlayerCarsSpec LoadPlayerCars(ContentLibrary& content) {
         cars.Fail("expected " + std::to_string(kCarCount) + " cars, found " +
                   std::to_string(cars.Size()));
     for (const ContentNode car : cars) {
-        PlayerCarSpec c;
+        PlayerCarDef c;
         c.name = NonEmpty(car["name"]);
         c.body = BodyOf(car["body"]);
         c.body.color = car["color"].Color();
@@ -207,35 +207,35 @@ PlayerCarsSpec LoadPlayerCars(ContentLibrary& content) {
         c.launcher.offset = OffsetOf(launcher["offset"]);
         c.launcher.raise = OffsetOf(launcher["raise"]);
         c.launcher.duration = launcher["duration"].Float(0, 10);
-        spec.cars.push_back(std::move(c));
+        def.cars.push_back(std::move(c));
     }
 
     const ContentNode rocket = root["rocket"];
-    spec.rocket.templateName = ObjectName(rocket["template_name"]);
-    spec.rocket.mesh = NonEmpty(rocket["mesh"]);
-    spec.rocket.color = rocket["color"].Color();
-    spec.rocket.size = SizeOf(rocket["size"]);
-    spec.rocket.speed = rocket["speed"].Float(1, 500);
-    spec.rocket.damageRadius = rocket["damage_radius"].Float(0.1f, 100);
-    spec.rocket.lifetime = rocket["lifetime"].Float(0.1f, 60);
-    spec.rocket.hitRadius = rocket["hit_radius"].Float(0.01f, 50);
-    spec.rocket.muzzle = OffsetOf(rocket["muzzle"]);
+    def.rocket.templateName = ObjectName(rocket["template_name"]);
+    def.rocket.mesh = NonEmpty(rocket["mesh"]);
+    def.rocket.color = rocket["color"].Color();
+    def.rocket.size = SizeOf(rocket["size"]);
+    def.rocket.speed = rocket["speed"].Float(1, 500);
+    def.rocket.damageRadius = rocket["damage_radius"].Float(0.1f, 100);
+    def.rocket.lifetime = rocket["lifetime"].Float(0.1f, 60);
+    def.rocket.hitRadius = rocket["hit_radius"].Float(0.01f, 50);
+    def.rocket.muzzle = OffsetOf(rocket["muzzle"]);
 
     const ContentNode effects = root["effects"];
-    spec.effects.explosion = effects["explosion"]["duration"].Float(0.01f, 60);
-    spec.effects.heal = effects["heal"]["duration"].Float(0.01f, 60);
-    spec.effects.power = effects["power"]["duration"].Float(0.01f, 60);
-    spec.effects.shield = effects["shield"]["duration"].Float(0.01f, 60);
-    return spec;
+    def.effects.explosion = effects["explosion"]["duration"].Float(0.01f, 60);
+    def.effects.heal = effects["heal"]["duration"].Float(0.01f, 60);
+    def.effects.power = effects["power"]["duration"].Float(0.01f, 60);
+    def.effects.shield = effects["shield"]["duration"].Float(0.01f, 60);
+    return def;
 }
 
-EnemiesSpec LoadEnemies(ContentLibrary& content) {
+EnemiesDef LoadEnemies(ContentLibrary& content) {
     const ContentNode root = content.Get(kEnemiesFile);
-    EnemiesSpec spec;
+    EnemiesDef def;
     const ContentNode kinds = root["kinds"];
     for (const std::string& id : kinds.Keys()) {
         const ContentNode kind = kinds[id];
-        EnemyKindSpec e;
+        EnemyKindDef e;
         e.id = id;
         e.body = BodyOf(kind["body"]);
         e.body.color = kind["color"].Color();
@@ -243,68 +243,68 @@ EnemiesSpec LoadEnemies(ContentLibrary& content) {
         e.aiSpeed = kind["ai_speed"].Float(0.1f, kMaxSpeed);
         e.steerGain = kind["steer_gain"].Float(0.01f, 20);
         e.mass = kind["mass"].Float(1, 100000);
-        spec.kinds.push_back(std::move(e));
+        def.kinds.push_back(std::move(e));
     }
-    if (spec.kinds.empty()) kinds.Fail("expected at least one enemy kind");
+    if (def.kinds.empty()) kinds.Fail("expected at least one enemy kind");
 
     const ContentNode bar = root["health_bar"];
-    spec.healthBar.offset = OffsetOf(bar["offset"]);
-    spec.healthBar.size = SizeOf(bar["size"]);
-    spec.healthBar.backSprite = NonEmpty(bar["back_sprite"]);
-    spec.healthBar.backColor = bar["back_color"].Color();
-    spec.healthBar.fillSprite = NonEmpty(bar["fill_sprite"]);
-    spec.healthBar.fillColor = bar["fill_color"].Color();
-    return spec;
+    def.healthBar.offset = OffsetOf(bar["offset"]);
+    def.healthBar.size = SizeOf(bar["size"]);
+    def.healthBar.backSprite = NonEmpty(bar["back_sprite"]);
+    def.healthBar.backColor = bar["back_color"].Color();
+    def.healthBar.fillSprite = NonEmpty(bar["fill_sprite"]);
+    def.healthBar.fillColor = bar["fill_color"].Color();
+    return def;
 }
 
-ModeSpec LoadMode(ContentLibrary& content, int mode, const EnemiesSpec& enemies) {
+ModeDef LoadMode(ContentLibrary& content, int mode, const EnemiesDef& enemies) {
     const ContentNode root = content.Get(LevelsFileOf(mode));
-    ModeSpec spec;
+    ModeDef def;
     const ContentNode modeNode = root["mode"];
-    spec.mode = modeNode.Int();
+    def.mode = modeNode.Int();
     // A file copied from the other mode would otherwise play silently in the wrong scene.
-    if (spec.mode != mode)
+    if (def.mode != mode)
         modeNode.Fail("this is the file of mode " + std::to_string(mode) + ", found " +
-                      std::to_string(spec.mode));
-    spec.enemyName = ObjectName(root["enemy_name"]);
+                      std::to_string(def.mode));
+    def.enemyName = ObjectName(root["enemy_name"]);
 
     const ContentNode camera = root["camera"];
-    spec.camera.distance = camera["distance"].Float(0.5f, 100);
-    spec.camera.height = camera["height"].Float(0, 100);
+    def.camera.distance = camera["distance"].Float(0.5f, 100);
+    def.camera.height = camera["height"].Float(0, 100);
     const ContentNode modes = camera["modes"];
-    spec.camera.hood = modes["hood"].Bool();
-    spec.camera.wheel = modes["wheel"].Bool();
-    spec.camera.fixed = modes["fixed"].Bool();
-    spec.camera.cinematic = modes["cinematic"].Bool();
-    spec.camera.top = modes["top"].Bool();
+    def.camera.hood = modes["hood"].Bool();
+    def.camera.wheel = modes["wheel"].Bool();
+    def.camera.fixed = modes["fixed"].Bool();
+    def.camera.cinematic = modes["cinematic"].Bool();
+    def.camera.top = modes["top"].Bool();
 
     const ContentNode looks = root["looks"];
-    spec.looks.pickupSize = SizeOf(looks["pickup_size"]);
-    spec.looks.pickupSpinSeconds = looks["pickup_spin_seconds"].Float(0, 60);
-    spec.looks.power = LookOf(looks["power"]);
-    spec.looks.shield = LookOf(looks["shield"]);
-    spec.looks.rocket = LookOf(looks["rocket"]);
-    spec.looks.crate = LookOf(looks["crate"]);
-    spec.looks.healer = LookOf(looks["healer"]);
-    spec.looks.jump = LookOf(looks["jump"]);
-    spec.looks.marker = LookOf(looks["marker"]);
+    def.looks.pickupSize = SizeOf(looks["pickup_size"]);
+    def.looks.pickupSpinSeconds = looks["pickup_spin_seconds"].Float(0, 60);
+    def.looks.power = LookOf(looks["power"]);
+    def.looks.shield = LookOf(looks["shield"]);
+    def.looks.rocket = LookOf(looks["rocket"]);
+    def.looks.crate = LookOf(looks["crate"]);
+    def.looks.healer = LookOf(looks["healer"]);
+    def.looks.jump = LookOf(looks["jump"]);
+    def.looks.marker = LookOf(looks["marker"]);
 
     for (const ContentNode cut : root["cut_scenes"]) {
-        CutSceneSpec c;
+        CutSceneDef c;
         c.duration = cut["duration"].Float(0.1f, 60);
         c.speed = cut["speed"].Float(0.1f, kMaxSpeed);
         const ContentNode points = cut["waypoints"];
         if (points.Size() == 0) points.Fail("a cut scene needs at least one waypoint");
         for (const ContentNode p : points) c.waypoints.push_back(PointOf(p));
-        spec.cutScenes.push_back(std::move(c));
+        def.cutScenes.push_back(std::move(c));
     }
 
     const ContentNode levels = root["levels"];
     if (levels.Size() != static_cast<std::size_t>(kLevelsPerMode))
         levels.Fail("expected " + std::to_string(kLevelsPerMode) + " levels, found " +
                     std::to_string(levels.Size()));
-    for (const ContentNode level : levels) spec.levels.push_back(LevelOf(level, enemies));
-    return spec;
+    for (const ContentNode level : levels) def.levels.push_back(LevelOf(level, enemies));
+    return def;
 }
 
 }  // namespace ry

@@ -26,7 +26,7 @@ struct Placement {
 };
 
 // The visible body of a car and where its wheels sit.
-struct CarBodySpec {
+struct CarBodyDef {
     std::string mesh;
     Color color{};
     Vec3 size{1, 1, 1};  // body box: collider and mesh
@@ -35,22 +35,22 @@ struct CarBodySpec {
     float wheelBase = 1.3f;   // half the distance between the front and rear axles
 };
 
-struct LauncherSpec {
+struct LauncherDef {
     Vec3 offset{};  // where the lowered launcher sits on the car
     Vec3 raise{};   // how far the tween lifts it
     float duration = 0.5f;
 };
 
-struct PlayerCarSpec {
+struct PlayerCarDef {
     std::string name;
-    CarBodySpec body;
+    CarBodyDef body;
     int damageMult = 25;
     float maxSpeed = 18;
     float mass = 1200;
-    LauncherSpec launcher;
+    LauncherDef launcher;
 };
 
-struct RocketSpec {
+struct RocketDef {
     std::string templateName;
     std::string mesh;
     Color color{};
@@ -62,31 +62,31 @@ struct RocketSpec {
     Vec3 muzzle{};
 };
 
-struct CarEffectsSpec {
+struct CarEffectsDef {
     float explosion = 2;
     float heal = 1.5f;
     float power = 10;
     float shield = 10;
 };
 
-struct PlayerCarsSpec {
+struct PlayerCarsDef {
     std::string templateName;  // the spawned car is named after it: "PlayerCar_1"
     float minCollisionForce = 4;
-    std::vector<PlayerCarSpec> cars;  // garage order
-    RocketSpec rocket;
-    CarEffectsSpec effects;
+    std::vector<PlayerCarDef> cars;  // garage order
+    RocketDef rocket;
+    CarEffectsDef effects;
 };
 
-struct EnemyKindSpec {
+struct EnemyKindDef {
     std::string id;
-    CarBodySpec body;
+    CarBodyDef body;
     int damageMult = 25;
     float aiSpeed = 12;
     float steerGain = 2.5f;
     float mass = 1300;
 };
 
-struct HealthBarSpec {
+struct HealthBarDef {
     Vec3 offset{};
     Vec3 size{1, 1, 1};
     std::string backSprite;
@@ -95,14 +95,14 @@ struct HealthBarSpec {
     Color fillColor{};
 };
 
-struct EnemiesSpec {
-    std::vector<EnemyKindSpec> kinds;
-    HealthBarSpec healthBar;
+struct EnemiesDef {
+    std::vector<EnemyKindDef> kinds;
+    HealthBarDef healthBar;
 
-    const EnemyKindSpec* Find(std::string_view id) const;
+    const EnemyKindDef* Find(std::string_view id) const;
 };
 
-struct PropSpec {
+struct PropDef {
     std::string mesh;
     Vec3 position{};
     Quat rotation{};
@@ -110,7 +110,7 @@ struct PropSpec {
     Color color{};
 };
 
-struct ArenaSpec {
+struct ArenaDef {
     bool round = false;
     Vec2 size{};       // square arenas: x by z
     float radius = 0;  // round arenas
@@ -119,74 +119,74 @@ struct ArenaSpec {
     float wallThickness = 1;
     Color floorColor{};
     Color wallColor{};
-    std::vector<PropSpec> props;
+    std::vector<PropDef> props;
 };
 
 enum class PickupKind { Power, Shield, Rocket, Crate };
 std::string_view PickupKindName(PickupKind kind);  // "power", "shield", "rocket", "crate"
 
-struct PickupSpec {
+struct PickupDef {
     PickupKind kind = PickupKind::Power;
     Vec3 position{};
 };
 
-struct ZoneSpec {
+struct ZoneDef {
     Vec3 position{};
     Quat rotation{};
     Vec3 size{1, 1, 1};
 };
 
-struct LevelSpec {
+struct LevelDef {
     int totalEnemies = 1;
     int reward = 1000;
     std::vector<std::string> enemies;  // enemy kind ids
-    ArenaSpec arena;
+    ArenaDef arena;
     Placement playerSpawn;
     std::vector<Placement> enemySpawns;
-    std::vector<PickupSpec> pickups;
-    std::vector<ZoneSpec> healers;
-    std::vector<ZoneSpec> jumps;
+    std::vector<PickupDef> pickups;
+    std::vector<ZoneDef> healers;
+    std::vector<ZoneDef> jumps;
 };
 
-struct CutSceneSpec {
+struct CutSceneDef {
     float duration = 4;  // seconds of game time before play starts
     float speed = 8;     // the camera dolly's, along the waypoints
     std::vector<Vec3> waypoints;
 };
 
-struct LookSpec {
+struct LookDef {
     std::string mesh;
     Color color{};
 };
 
 // How the arena's pick-ups, zones and route markers look.
-struct LooksSpec {
+struct LooksDef {
     Vec3 pickupSize{1, 1, 1};  // also the pick-up's trigger box
     float pickupSpinSeconds = 2;
-    LookSpec power, shield, rocket, crate, healer, jump, marker;
+    LookDef power, shield, rocket, crate, healer, jump, marker;
 
-    const LookSpec& Of(PickupKind kind) const;
+    const LookDef& Of(PickupKind kind) const;
 };
 
-struct CameraSpec {
+struct CameraDef {
     float distance = 7;
     float height = 2.5f;
     bool hood = true, wheel = true, fixed = true, cinematic = true, top = true;
 };
 
-struct ModeSpec {
+struct ModeDef {
     int mode = 0;
     std::string enemyName;  // spawned enemies are named after it: "DerbyEnemy_3"
-    CameraSpec camera;
-    LooksSpec looks;
-    std::vector<CutSceneSpec> cutScenes;
-    std::vector<LevelSpec> levels;
+    CameraDef camera;
+    LooksDef looks;
+    std::vector<CutSceneDef> cutScenes;
+    std::vector<LevelDef> levels;
 };
 
-PlayerCarsSpec LoadPlayerCars(ContentLibrary& content);
-EnemiesSpec LoadEnemies(ContentLibrary& content);
+PlayerCarsDef LoadPlayerCars(ContentLibrary& content);
+EnemiesDef LoadEnemies(ContentLibrary& content);
 // Checks every level's enemy ids against `enemies`.
-ModeSpec LoadMode(ContentLibrary& content, int mode, const EnemiesSpec& enemies);
+ModeDef LoadMode(ContentLibrary& content, int mode, const EnemiesDef& enemies);
 
 // A name the builders give an object: letters, digits and '_' only, so that it reads as one
 // word of a path. Throws a ContentError at `at` otherwise.

@@ -39,7 +39,7 @@ GameObject* Solid(Engine& engine, GameObject& parent, const std::string& name, V
 }
 
 GameObject* Trigger(Engine& engine, GameObject& parent, const std::string& name, Vec3 position,
-                    Quat rotation, Vec3 size, const LookSpec* look) {
+                    Quat rotation, Vec3 size, const LookDef* look) {
     GameObject* o = engine.CreateGameObject(name, &parent);
     o->layer = kTriggerLayer;
     o->transform().localPosition = position;
@@ -56,7 +56,7 @@ GameObject* Trigger(Engine& engine, GameObject& parent, const std::string& name,
     return o;
 }
 
-void BuildArena(Engine& engine, GameObject& level, const ArenaSpec& arena) {
+void BuildArena(Engine& engine, GameObject& level, const ArenaDef& arena) {
     GameObject* root = engine.CreateGameObject("Arena", &level);
     root->layer = kArenaLayer;
     const float h = arena.wallHeight;
@@ -90,7 +90,7 @@ void BuildArena(Engine& engine, GameObject& level, const ArenaSpec& arena) {
               arena.wallColor);
     }
     int k = 0;
-    for (const PropSpec& prop : arena.props)
+    for (const PropDef& prop : arena.props)
         Solid(engine, *root, Numbered("Prop", k++), prop.position, prop.rotation, prop.size,
               prop.mesh, prop.color);
 }
@@ -117,15 +117,15 @@ const char* PickableName(PickupKind kind) {
     return "Pickable";
 }
 
-void BuildPickup(Engine& engine, GameObject& level, const PickupSpec& spec, int number,
-                 const LooksSpec& looks) {
-    GameObject* o = Trigger(engine, level, Numbered(PickableName(spec.kind), number), spec.position,
-                            {}, looks.pickupSize, &looks.Of(spec.kind));
+void BuildPickup(Engine& engine, GameObject& level, const PickupDef& def, int number,
+                 const LooksDef& looks) {
+    GameObject* o = Trigger(engine, level, Numbered(PickableName(def.kind), number), def.position,
+                            {}, looks.pickupSize, &looks.Of(def.kind));
     auto* pick = o->AddComponent<Pickables>();
-    pick->isPower = spec.kind == PickupKind::Power;
-    pick->isShield = spec.kind == PickupKind::Shield;
-    pick->isRocket = spec.kind == PickupKind::Rocket;
-    pick->isCrate = spec.kind == PickupKind::Crate;
+    pick->isPower = def.kind == PickupKind::Power;
+    pick->isShield = def.kind == PickupKind::Shield;
+    pick->isRocket = def.kind == PickupKind::Rocket;
+    pick->isCrate = def.kind == PickupKind::Crate;
     if (looks.pickupSpinSeconds > 0) {
         // Turning in place catches the eye across the arena.
         auto* spin = o->AddComponent<Tween>();
@@ -140,33 +140,33 @@ void BuildPickup(Engine& engine, GameObject& level, const PickupSpec& spec, int 
 
 }  // namespace
 
-GameObject* BuildLevel(Engine& engine, GameObject& parent, int index, const LevelSpec& spec,
-                       const LooksSpec& looks, std::vector<Prefab> enemies) {
+GameObject* BuildLevel(Engine& engine, GameObject& parent, int index, const LevelDef& def,
+                       const LooksDef& looks, std::vector<Prefab> enemies) {
     GameObject* level = engine.CreateGameObject(Numbered("Level", index), &parent);
     auto* manager = level->AddComponent<LevelManager>();
-    manager->TotalEnemies = spec.totalEnemies;
-    manager->levelReward = spec.reward;
+    manager->TotalEnemies = def.totalEnemies;
+    manager->levelReward = def.reward;
     manager->Enemy = std::move(enemies);
 
-    BuildArena(engine, *level, spec.arena);
+    BuildArena(engine, *level, def.arena);
     manager->PlayerSpawnPosition =
-        SpawnPoint(engine, *level, "PlayerSpawnPosition", spec.playerSpawn);
+        SpawnPoint(engine, *level, "PlayerSpawnPosition", def.playerSpawn);
     int k = 0;
-    for (const Placement& at : spec.enemySpawns)
+    for (const Placement& at : def.enemySpawns)
         manager->EnemySpawnPosition.emplace_back(
             SpawnPoint(engine, *level, Numbered("EnemySpawnPosition", k++), at));
 
     int counts[4] = {0, 0, 0, 0};
-    for (const PickupSpec& pickup : spec.pickups)
+    for (const PickupDef& pickup : def.pickups)
         BuildPickup(engine, *level, pickup, counts[static_cast<int>(pickup.kind)]++, looks);
 
     k = 0;
-    for (const ZoneSpec& zone : spec.healers)
+    for (const ZoneDef& zone : def.healers)
         Trigger(engine, *level, Numbered("HealingZone", k++), zone.position, zone.rotation,
                 zone.size, &looks.healer)
             ->AddComponent<HealerManager>();
     k = 0;
-    for (const ZoneSpec& zone : spec.jumps) {
+    for (const ZoneDef& zone : def.jumps) {
         // The trigger sits over the ramp's lip, so the zone fires as the car takes off.
         GameObject* trigger = Trigger(engine, *level, Numbered("JumpZone", k++), zone.position,
                                       zone.rotation, zone.size, nullptr);

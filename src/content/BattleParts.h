@@ -22,14 +22,14 @@ inline constexpr int kArenaLayer = 9;
 // Pick-ups and zones: the physics keeps triggers in a group of their own.
 inline constexpr int kTriggerLayer = 10;
 
-Prefab PlayerCarPrefab(const PlayerCarsSpec& cars, const PlayerCarSpec& car);
-Prefab EnemyPrefab(const std::string& name, const EnemyKindSpec& kind, const EnemiesSpec& enemies,
+Prefab PlayerCarPrefab(const PlayerCarsDef& cars, const PlayerCarDef& car);
+Prefab EnemyPrefab(const std::string& name, const EnemyKindDef& kind, const EnemiesDef& enemies,
                    float minCollisionForce);
 
 // One level object, inactive, under `parent`. `enemies` holds one template per kind id of
 // `level.enemies`, in that order.
-GameObject* BuildLevel(Engine& engine, GameObject& parent, int index, const LevelSpec& level,
-                       const LooksSpec& looks, std::vector<Prefab> enemies);
+GameObject* BuildLevel(Engine& engine, GameObject& parent, int index, const LevelDef& level,
+                       const LooksDef& looks, std::vector<Prefab> enemies);
 
 struct BattleScreen {
     UIController* ui = nullptr;

@@ -31,32 +31,32 @@ const char* SceneName(GameMode mode) {
     return mode == GameMode::Derby ? "Derby" : "WhirlPool";
 }
 
-GameObject* BuildCamera(Engine& engine, GameObject& root, const CameraSpec& spec) {
+GameObject* BuildCamera(Engine& engine, GameObject& root, const CameraDef& def) {
     GameObject* o = engine.CreateGameObject("CamreaOn", &root);
     o->transform().localPosition = kCameraStart;
     o->AddComponent<FollowPlayerCar>();
     auto* camera = o->AddComponent<VehicleCamera>();
-    camera->distance = spec.distance;
-    camera->height = spec.height;
-    camera->useHoodCameraMode = spec.hood;
-    camera->useWheelCameraMode = spec.wheel;
-    camera->useFixedCameraMode = spec.fixed;
-    camera->useCinematicCameraMode = spec.cinematic;
-    camera->useTopCameraMode = spec.top;
+    camera->distance = def.distance;
+    camera->height = def.height;
+    camera->useHoodCameraMode = def.hood;
+    camera->useWheelCameraMode = def.wheel;
+    camera->useFixedCameraMode = def.fixed;
+    camera->useCinematicCameraMode = def.cinematic;
+    camera->useTopCameraMode = def.top;
     o->AddComponent<AudioListener>();
     return o;
 }
 
 // A camera dolly rides the route of "Waypoints" (the rider finds the active one by name, so
 // each cut scene keeps its own) and keeps turned to where the player's car waits.
-GameObject* BuildCutScene(Engine& engine, GameObject& root, int index, const CutSceneSpec& spec,
-                          const LookSpec& marker) {
+GameObject* BuildCutScene(Engine& engine, GameObject& root, int index, const CutSceneDef& def,
+                          const LookDef& marker) {
     GameObject* cut = engine.CreateGameObject("CutScene_" + std::to_string(index), &root);
-    cut->AddComponent<CutSceneEnd>()->duration = spec.duration;
+    cut->AddComponent<CutSceneEnd>()->duration = def.duration;
 
     GameObject* route = engine.CreateGameObject("Waypoints", cut);
     int k = 0;
-    for (const Vec3& point : spec.waypoints) {
+    for (const Vec3& point : def.waypoints) {
         GameObject* w = engine.CreateGameObject("Waypoint_" + std::to_string(k++), route);
         w->transform().localPosition = point;
         auto* look = w->AddComponent<MeshRenderer>();
@@ -66,8 +66,8 @@ GameObject* BuildCutScene(Engine& engine, GameObject& root, int index, const Cut
     }
 
     GameObject* dolly = engine.CreateGameObject("Dolly", cut);
-    dolly->transform().localPosition = spec.waypoints.front();
-    dolly->AddComponent<WaypointRider>()->movementSpeed = spec.speed;
+    dolly->transform().localPosition = def.waypoints.front();
+    dolly->AddComponent<WaypointRider>()->movementSpeed = def.speed;
     engine.CreateGameObject("CutCamera", dolly)->AddComponent<LookAtScript>();
 
     cut->SetActive(false);
@@ -79,9 +79,9 @@ GameObject* BuildCutScene(Engine& engine, GameObject& root, int index, const Cut
 void BuildBattleScene(Engine& engine, ContentLibrary& content, GameMode mode) {
     InstallBattleRules();
     const int m = static_cast<int>(mode);
-    const PlayerCarsSpec cars = LoadPlayerCars(content);
-    const EnemiesSpec enemies = LoadEnemies(content);
-    const ModeSpec spec = LoadMode(content, m, enemies);
+    const PlayerCarsDef cars = LoadPlayerCars(content);
+    const EnemiesDef enemies = LoadEnemies(content);
+    const ModeDef def = LoadMode(content, m, enemies);
     // A battle entered straight from a script or a test has not passed the scenes that make
     // the players; one entered from the menu finds them there.
     EnsureAudioPlayers(engine, content);
@@ -89,26 +89,26 @@ void BuildBattleScene(Engine& engine, ContentLibrary& content, GameMode mode) {
     GameObject* root = engine.CreateGameObject(SceneName(mode));
     GameObject* gmObject = engine.CreateGameObject("GameManager", root);
     auto* gm = gmObject->AddComponent<GameManager>();
-    for (const PlayerCarSpec& car : cars.cars) gm->PlayerCars.push_back(PlayerCarPrefab(cars, car));
+    for (const PlayerCarDef& car : cars.cars) gm->PlayerCars.push_back(PlayerCarPrefab(cars, car));
 
     int index = 0;
-    for (const LevelSpec& level : spec.levels) {
+    for (const LevelDef& level : def.levels) {
         std::vector<Prefab> templates;
         for (const std::string& id : level.enemies)
             templates.push_back(
-                EnemyPrefab(spec.enemyName, *enemies.Find(id), enemies, cars.minCollisionForce));
+                EnemyPrefab(def.enemyName, *enemies.Find(id), enemies, cars.minCollisionForce));
         gm->Levels.emplace_back(
-            BuildLevel(engine, *gmObject, index++, level, spec.looks, std::move(templates)));
+            BuildLevel(engine, *gmObject, index++, level, def.looks, std::move(templates)));
     }
 
-    gm->CamreaOn = BuildCamera(engine, *root, spec.camera);
+    gm->CamreaOn = BuildCamera(engine, *root, def.camera);
     const BattleScreen screen = BuildBattleScreen(engine, *root, content, *gm);
     gm->Fade = screen.fade;
     gm->OffConves = screen.offConves;
 
     index = 0;
-    for (const CutSceneSpec& cut : spec.cutScenes)
-        gm->CutScene.emplace_back(BuildCutScene(engine, *root, index++, cut, spec.looks.marker));
+    for (const CutSceneDef& cut : def.cutScenes)
+        gm->CutScene.emplace_back(BuildCutScene(engine, *root, index++, cut, def.looks.marker));
 }
 
 }  // namespace ry

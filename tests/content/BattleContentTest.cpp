@@ -27,10 +27,10 @@ constexpr int kFullHealth = 100;
 
 struct Shipped {
     ContentLibrary content;
-    PlayerCarsSpec cars = LoadPlayerCars(content);
-    EnemiesSpec enemies = LoadEnemies(content);
-    ModeSpec derby = LoadMode(content, 0, enemies);
-    ModeSpec whirlpool = LoadMode(content, 1, enemies);
+    PlayerCarsDef cars = LoadPlayerCars(content);
+    EnemiesDef enemies = LoadEnemies(content);
+    ModeDef derby = LoadMode(content, 0, enemies);
+    ModeDef whirlpool = LoadMode(content, 1, enemies);
 };
 
 const Shipped& Content() {
@@ -47,7 +47,7 @@ TEST(BattleContentTest, PlayerCarsTakeLessPerHitTheBetterTheyAre) {
     ASSERT_EQ(cars.size(), static_cast<std::size_t>(kCarCount));
     for (std::size_t i = 0; i < cars.size(); ++i) {
         SCOPED_TRACE(cars[i].name);
-        for (const EnemyKindSpec& enemy : Content().enemies.kinds)
+        for (const EnemyKindDef& enemy : Content().enemies.kinds)
             EXPECT_LT(cars[i].damageMult, enemy.damageMult);
         if (i > 0) {
             EXPECT_LT(cars[i].damageMult, cars[i - 1].damageMult);
@@ -58,15 +58,15 @@ TEST(BattleContentTest, PlayerCarsTakeLessPerHitTheBetterTheyAre) {
 
 TEST(BattleContentTest, EveryCarSurvivesKillingOneEnemyOfEveryKindFromFullHealth) {
     // Each ram damages both cars: between two heals the player must outlast one enemy.
-    for (const PlayerCarSpec& car : Content().cars.cars)
-        for (const EnemyKindSpec& enemy : Content().enemies.kinds) {
+    for (const PlayerCarDef& car : Content().cars.cars)
+        for (const EnemyKindDef& enemy : Content().enemies.kinds) {
             SCOPED_TRACE(car.name + " against " + enemy.id);
             EXPECT_EQ(enemy.damageMult, 25);
             EXPECT_LT(RamsToKill(enemy.damageMult) * car.damageMult, kFullHealth);
         }
 }
 
-void ExpectInside(const ArenaSpec& arena, Vec3 p) {
+void ExpectInside(const ArenaDef& arena, Vec3 p) {
     if (arena.round) {
         EXPECT_LT(std::hypot(p.x, p.z), arena.radius) << p.x << ", " << p.z;
     } else {
@@ -77,7 +77,7 @@ void ExpectInside(const ArenaSpec& arena, Vec3 p) {
 
 class ModeContentTest : public ::testing::TestWithParam<int> {
 protected:
-    const ModeSpec& mode() const { return GetParam() == 0 ? Content().derby : Content().whirlpool; }
+    const ModeDef& mode() const { return GetParam() == 0 ? Content().derby : Content().whirlpool; }
 };
 
 TEST_P(ModeContentTest, TenLevelsGrowFromOneEnemyAndPayAtLeastTheDefaultReward) {
@@ -89,25 +89,25 @@ TEST_P(ModeContentTest, TenLevelsGrowFromOneEnemyAndPayAtLeastTheDefaultReward) 
         EXPECT_GE(levels[i].reward, levels[i - 1].reward) << "level " << i;
     }
     EXPECT_GE(levels.back().totalEnemies, 6);
-    for (const LevelSpec& level : levels) EXPECT_GE(level.reward, 1000);
+    for (const LevelDef& level : levels) EXPECT_GE(level.reward, 1000);
 }
 
 TEST_P(ModeContentTest, EveryLevelHasEveryPickupAHealerAndAJumpInsideItsArena) {
     int index = 0;
-    for (const LevelSpec& level : mode().levels) {
+    for (const LevelDef& level : mode().levels) {
         SCOPED_TRACE("level " + std::to_string(index++));
         for (PickupKind kind :
              {PickupKind::Power, PickupKind::Shield, PickupKind::Rocket, PickupKind::Crate})
             EXPECT_TRUE(std::any_of(level.pickups.begin(), level.pickups.end(),
-                                    [kind](const PickupSpec& p) { return p.kind == kind; }))
+                                    [kind](const PickupDef& p) { return p.kind == kind; }))
                 << PickupKindName(kind);
         // Without a healer a level of two enemies or more could not be won by ramming.
         EXPECT_GE(level.healers.size(), 1u);
         EXPECT_GE(level.jumps.size(), 1u);
         ExpectInside(level.arena, level.playerSpawn.position);
         for (const Placement& at : level.enemySpawns) ExpectInside(level.arena, at.position);
-        for (const PickupSpec& p : level.pickups) ExpectInside(level.arena, p.position);
-        for (const ZoneSpec& z : level.healers) ExpectInside(level.arena, z.position);
+        for (const PickupDef& p : level.pickups) ExpectInside(level.arena, p.position);
+        for (const ZoneDef& z : level.healers) ExpectInside(level.arena, z.position);
     }
 }
 
@@ -115,7 +115,7 @@ TEST_P(ModeContentTest, EnemiesEnterWellAwayFromThePlayersCar) {
     // Spawn points are not tested for occupancy: one on the player's car would ram it at once.
     constexpr float kMinDistance = 15;
     int index = 0;
-    for (const LevelSpec& level : mode().levels) {
+    for (const LevelDef& level : mode().levels) {
         SCOPED_TRACE("level " + std::to_string(index++));
         for (const Placement& at : level.enemySpawns)
             EXPECT_GE(Vec3::Distance(at.position, level.playerSpawn.position), kMinDistance);

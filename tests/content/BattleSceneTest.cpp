@@ -151,11 +151,11 @@ TEST_F(BattleSceneTest, HudButtonsRunTheScreensOperations) {
 }
 
 TEST_F(BattleSceneTest, EveryLevelOfBothModesStartsItsOpeningWaveAtItsSpawnPoints) {
-    const EnemiesSpec enemies = LoadEnemies(content);
+    const EnemiesDef enemies = LoadEnemies(content);
     for (GameMode mode : {GameMode::Derby, GameMode::WhirlPool}) {
-        const ModeSpec spec = LoadMode(content, static_cast<int>(mode), enemies);
+        const ModeDef def = LoadMode(content, static_cast<int>(mode), enemies);
         for (int level = 0; level < kLevelsPerMode; ++level) {
-            SCOPED_TRACE(spec.enemyName + " level " + std::to_string(level));
+            SCOPED_TRACE(def.enemyName + " level " + std::to_string(level));
             Play(mode, level);
             world.Frames(2);
             EXPECT_EQ(world.engine.errorCount(), 0);
@@ -163,7 +163,7 @@ TEST_F(BattleSceneTest, EveryLevelOfBothModesStartsItsOpeningWaveAtItsSpawnPoint
                 EXPECT_EQ(Scene("GameManager/Level_" + std::to_string(other)).activeSelf(),
                           other == level);
 
-            const LevelSpec& want = spec.levels[level];
+            const LevelDef& want = def.levels[level];
             auto* manager =
                 Scene("GameManager/Level_" + std::to_string(level)).GetComponent<LevelManager>();
             EXPECT_EQ(manager->TotalEnemies, want.totalEnemies);
@@ -171,13 +171,13 @@ TEST_F(BattleSceneTest, EveryLevelOfBothModesStartsItsOpeningWaveAtItsSpawnPoint
             const int wave = std::min(2, want.totalEnemies);
             EXPECT_EQ(manager->CurrentEnemies, wave);
             for (int n = 1; n <= wave; ++n) {
-                GameObject& enemy = At(spec.enemyName + "_" + std::to_string(n));
+                GameObject& enemy = At(def.enemyName + "_" + std::to_string(n));
                 EXPECT_TRUE(enemy.CompareTag("Enemy"));
                 EXPECT_NE(enemy.GetComponent<AIDriver>(), nullptr);
                 EXPECT_EQ(enemy.GetComponent<HealthManager>()->HealthImage.get(),
                           At(enemy.name() + "/HealthBar/HealthImage").GetComponent<Image>());
             }
-            EXPECT_EQ(world.engine.FindPath(spec.enemyName + "_" + std::to_string(wave + 1)),
+            EXPECT_EQ(world.engine.FindPath(def.enemyName + "_" + std::to_string(wave + 1)),
                       nullptr);
 
             GameObject& player = At("PlayerCar_1");
@@ -191,7 +191,7 @@ TEST_F(BattleSceneTest, EveryLevelOfBothModesStartsItsOpeningWaveAtItsSpawnPoint
 }
 
 TEST_F(BattleSceneTest, SpawnedCarCarriesItsGarageValuesAndItsOwnLauncherRises) {
-    const PlayerCarsSpec cars = LoadPlayerCars(content);
+    const PlayerCarsDef cars = LoadPlayerCars(content);
     world.store.SetInt(keys::CarRocket(3), keys::kUnlockMarker);
     Play(GameMode::Derby, 2, /*car=*/3);
     HealthManager& health = PlayerHealth();
@@ -250,7 +250,7 @@ TEST_F(BattleSceneTest, TwoEnemiesAreBeatenByRammingWithAHealBetween) {
 }
 
 TEST_F(BattleSceneTest, TheIntroPlaysOneCutSceneThenHandsOverToPlay) {
-    const ModeSpec derby = LoadMode(content, 0, LoadEnemies(content));
+    const ModeDef derby = LoadMode(content, 0, LoadEnemies(content));
     Play(GameMode::Derby, 0, 0, /*menuStart=*/0);
     GameManager& gm = *Scene("GameManager").GetComponent<GameManager>();
     GameObject& cut = *gm.CutScene[gm.RandomNumber];
