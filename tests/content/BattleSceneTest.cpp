@@ -23,7 +23,9 @@
 #include "platform/sound/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIInput.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/weapon/Rocket.h"
@@ -130,6 +132,36 @@ TEST_F(BattleSceneTest, ScreenFieldsPointAtTheWidgetsNamedAfterThem) {
           ui.TreasireCompletePanel.get(), ui.Victory.get(), ui.TreasureCompleteSystem.get(),
           ui.PopupPanel.get(), ui.RocketBtn.get()})
         EXPECT_FALSE(hidden->activeInHierarchy()) << hidden->name();
+}
+
+// A player's press lands where the button is drawn; nothing drawn over it may take the press,
+// on the reference screen and on a wider phone.
+TEST_F(BattleSceneTest, EveryButtonOfEveryPanelTakesAPressAtItsCentre) {
+    Play(GameMode::Derby, 0);
+    UIController& ui = Ui();
+    ui.RocketBtn->SetActive(true);
+    const std::vector<GameObject*> panels{ui.GameplayPanel.get(),         ui.PausePanel.get(),
+                                          ui.LevelCompletePanel.get(),    ui.LevelFailPanel.get(),
+                                          ui.TreasireCompletePanel.get(), &Scene("Fade")};
+    for (auto [w, h] : {std::pair{1920, 1080}, std::pair{2400, 1080}}) {
+        for (GameObject* shown : panels) {
+            for (GameObject* panel : panels) panel->SetActive(panel == shown);
+            int buttons = 0;
+            for (Button* button : world.engine.FindObjectsOfType<Button>()) {
+                if (!button->gameObject().IsChildOf(*shown)) continue;
+                ++buttons;
+                const Rect r = RectTransform::ScreenRectOf(button->gameObject(), w, h);
+                EXPECT_GE(r.x, 0) << button->name();
+                EXPECT_LE(r.x + r.width, static_cast<float>(w)) << button->name();
+                GameObject* hit =
+                    UI::Raycast(world.engine, r.x + r.width / 2, r.y + r.height / 2, w, h);
+                ASSERT_NE(hit, nullptr) << shown->name() << "/" << button->name();
+                EXPECT_EQ(hit->GetComponentInParent<Button>(), button)
+                    << shown->name() << "/" << button->name() << " is covered by " << hit->name();
+            }
+            EXPECT_GT(buttons, 0) << shown->name();
+        }
+    }
 }
 
 TEST_F(BattleSceneTest, HudButtonsRunTheScreensOperations) {
