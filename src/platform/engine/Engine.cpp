@@ -17,12 +17,16 @@ namespace {
 // Waits end on the first frame whose clock has reached them; the margin absorbs the rounding
 // of sixty frames of 1/60 s adding up to a hair under one second.
 constexpr double kWaitEpsilon = 1e-6;
+// An OnDestroy may spawn (a wreck, an explosion) and what it spawns goes the same way; a chain
+// that never stops spawning is cut off here.
+constexpr int kMaxTeardownPasses = 16;
 }  // namespace
 
 struct Engine::RoutineEntry {
     Ref<Component> owner;
     Routine::Handle handle;
     bool done = false;
+    long suspendedIn = -1;  // the frame of its last wait
 };
 
 struct Engine::InvokeEntry {
@@ -53,7 +57,7 @@ Engine::Engine(EngineConfig config)
 Engine::~Engine() {
     // Tear down as a quit would: every object gets OnDisable/OnDestroy, so static instances
     // clear themselves and the next engine starts clean.
-    for (auto* root : RootObjects()) RemoveTree(*root);
+    RemoveRoots(true);
     for (auto& e : routines_)
         if (e->handle) e->handle.destroy();
     routines_.clear();
@@ -378,6 +382,12 @@ void Engine::RemoveTree(GameObject& o) {
 void Engine::FreeDead() {
     if (!compactNeeded_) return;
     compactNeeded_ = false;
+    // Nothing may outlive what it points at: routine frames go before their components (a
+    // frame's locals may still touch them as they unwind), and requests for removed objects go
+    // before the objects.
+    SweepRoutines();
+    std::erase_if(pendingDestroy_, [](GameObject* o) { return !o->alive(); });
+    std::erase_if(pendingComponentDestroy_, [](Component* c) { return !c->alive(); });
     for (auto& o : objects_) {
         if (!o) continue;
         if (!o->alive()) {
@@ -411,6 +421,7 @@ void Engine::Resume(RoutineEntry& e) {
     auto& promise = e.handle.promise();
     promise.wait = WaitKind::None;
     e.handle.resume();
+    e.suspendedIn = Time::frameCount;
     if (e.handle.done()) {
         e.done = true;
         if (promise.error) {
@@ -446,6 +457,9 @@ void Engine::RunRoutines() {
             e.done = true;
             continue;
         }
+        // A wait lasts into a later frame, even when it started before this frame's routine
+        // pass (in Start, Update, an input action): NextFrame means the next frame.
+        if (e.suspendedIn >= Time::frameCount) continue;
         auto& p = e.handle.promise();
         bool due = false;
         switch (p.wait) {
@@ -547,16 +561,22 @@ void Engine::LoadScene(int buildIndex) {
 void Engine::LoadSceneNow(int buildIndex) {
     if (!HasScene(buildIndex))
         throw std::out_of_range("no scene with build index " + std::to_string(buildIndex));
+    if (inFrame_) {
+        // The running pass still holds the objects a load would free.
+        pendingScene_ = buildIndex;
+        return;
+    }
     pendingScene_ = -1;
     DoLoadScene(buildIndex);
+    RemovePending();
     SweepRoutines();
     FreeDead();
 }
 
 void Engine::DoLoadScene(int buildIndex) {
-    for (auto* root : RootObjects())
-        if (!root->keepOnLoad_) RemoveTree(*root);
-    pendingDestroy_.clear();
+    // Destroy requests made by the unloading scene for kept objects still hold; FreeDead drops
+    // the rest.
+    RemoveRoots(false);
     triggers_.clear();
     templateCounters_.clear();
     FreeDead();
@@ -615,6 +635,11 @@ void Engine::RunFixedStep() {
 //   7 immediate-mode overlay (OnGUI)
 //   8 end of frame          destroyed objects removed, a requested scene load, store commit
 void Engine::Frame(double realDt) {
+    struct InFrame {
+        bool& flag;
+        explicit InFrame(bool& f) : flag(f) { flag = true; }
+        ~InFrame() { flag = false; }
+    } inFrame(inFrame_);
     ++Time::frameCount;
     FrameClock::Advance adv = clock_.Step(realDt, Time::timeScale);
     Time::unscaledDeltaTime = static_cast<float>(realDt);
@@ -655,6 +680,21 @@ void Engine::Frame(double realDt) {
 }
 
 void Engine::EndOfFrame() {
+    RemovePending();
+    if (pendingScene_ >= 0) {
+        int scene = pendingScene_;
+        pendingScene_ = -1;
+        DoLoadScene(scene);
+        // What the new scene destroyed as it woke (a second copy of a singleton) goes before
+        // it ever starts.
+        RemovePending();
+    }
+    SweepRoutines();
+    FreeDead();
+    if (store_) store_->Commit();
+}
+
+void Engine::RemovePending() {
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
         auto objects = std::move(pendingDestroy_);
         pendingDestroy_.clear();
@@ -672,14 +712,19 @@ void Engine::EndOfFrame() {
             compactNeeded_ = true;
         }
     }
-    if (pendingScene_ >= 0) {
-        int scene = pendingScene_;
-        pendingScene_ = -1;
-        DoLoadScene(scene);
+}
+
+void Engine::RemoveRoots(bool includeKept) {
+    for (int pass = 0; pass < kMaxTeardownPasses; ++pass) {
+        bool removed = false;
+        for (auto* root : RootObjects())
+            if (includeKept || !root->keepOnLoad_) {
+                RemoveTree(*root);
+                removed = true;
+            }
+        if (!removed) return;
     }
-    SweepRoutines();
-    FreeDead();
-    if (store_) store_->Commit();
+    ReportError(nullptr, "objects kept spawning more objects as they were destroyed");
 }
 
 void Engine::SetApplicationPaused(bool paused) {

@@ -90,7 +90,8 @@ public:
     bool HasScene(int buildIndex) const;
     // Loads at the end of the current frame.
     void LoadScene(int buildIndex);
-    // Loads now (between frames: the script runner, start-up).
+    // Loads now (between frames: the script runner, start-up). Called from inside a frame it
+    // loads at that frame's end, like LoadScene: the running pass still holds the objects.
     void LoadSceneNow(int buildIndex);
     int activeScene() const { return activeScene_; }
     bool sceneLoadPending() const { return pendingScene_ >= 0; }
@@ -171,6 +172,8 @@ private:
     void RunRoutines();
     void RunInvokes();
     void EndOfFrame();
+    void RemovePending();
+    void RemoveRoots(bool includeKept);
     void RemoveTree(GameObject& o);
     void FreeDead();
     void DoLoadScene(int buildIndex);
@@ -209,6 +212,7 @@ private:
     std::function<void(float)> physicsStep_;
     std::function<void()> render_;
     bool appPaused_ = false;
+    bool inFrame_ = false;
     int errorCount_ = 0;
 };
 

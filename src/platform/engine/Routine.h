@@ -9,6 +9,7 @@
 //   ...
 //   StartCoroutine(PickedPowerUp());
 //
+// Every wait lasts into a later frame than the one it began in, wherever in the frame that was.
 // A routine belongs to the component that started it and ends, never to be resumed, when
 // that component's object is deactivated or removed (which includes its scene unloading).
 // With g++ 12: one co_await per statement, parameters by value, no coroutine lambdas.
