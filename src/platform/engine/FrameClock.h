@@ -7,7 +7,7 @@ class FrameClock {
 public:
     struct Advance {
         int fixedSteps = 0;   // fixed steps to run this frame
-        double scaledDt = 0;  // game time this frame adds
+        double scaledDt = 0;  // game time this frame adds (less what a capped catch-up drops)
         double alpha = 0;     // fraction of a step left over, for interpolating what is drawn
     };
 
