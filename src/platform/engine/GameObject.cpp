@@ -42,6 +42,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         throw std::logic_error("SetParent would make a cycle");
     Vec3 pos = transform_.position();
     Quat rot = transform_.rotation();
+    Vec3 scale = transform_.lossyScale();
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -52,7 +53,15 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         scene_ = parent_->scene_;
         keepOnLoad_ = parent_->keepOnLoad_;
     }
-    if (worldPositionStays) transform_.SetPositionAndRotation(pos, rot);
+    if (worldPositionStays) {
+        // The world scale stays too, as in the usual engines; exact for uniform scales.
+        transform_.SetPositionAndRotation(pos, rot);
+        Vec3 ps = parent_ ? parent_->transform_.lossyScale() : Vec3::one();
+        Vec3& local = transform_.localScale;
+        if (ps.x != 0) local.x = scale.x / ps.x;
+        if (ps.y != 0) local.y = scale.y / ps.y;
+        if (ps.z != 0) local.z = scale.z / ps.z;
+    }
     engine_.OnActiveChanged(*this);
 }
 

@@ -45,7 +45,8 @@ public:
     GameObject& root();
     const std::vector<GameObject*>& children() const { return children_; }
     GameObject* Child(std::string_view childName) const;
-    // Moves under a new parent (nullptr: a root). Keeps the world pose unless told otherwise.
+    // Moves under a new parent (nullptr: a root). Keeps the world position, rotation and scale
+    // unless told otherwise, then the local values stay as they are.
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
     bool IsChildOf(const GameObject& ancestor) const;
 
