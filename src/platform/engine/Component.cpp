@@ -45,6 +45,7 @@ void Component::Invoke(std::string_view method, float delay) {
 }
 
 bool Component::InvokeRepeating(std::string_view method, float first, float rate) {
+    Invokable(method);  // a misspelt name is a programming error even with a bad rate
     if (rate < 0) {
         gameObject_->engine().ReportError(
             this, "InvokeRepeating(" + std::string(method) + ") refused: negative rate");
@@ -54,7 +55,10 @@ bool Component::InvokeRepeating(std::string_view method, float first, float rate
     return true;
 }
 
+// Unlike the usual engines these check the name too: a misspelt cancel would otherwise leave
+// the invocation running without a word.
 void Component::CancelInvoke(std::string_view method) {
+    Invokable(method);
     gameObject_->engine().CancelInvokes(*this, method);
 }
 
@@ -63,6 +67,7 @@ void Component::CancelInvoke() {
 }
 
 bool Component::IsInvoking(std::string_view method) const {
+    if (!method.empty()) Invokable(method);
     return gameObject_->engine().HasInvoke(*this, method);
 }
 

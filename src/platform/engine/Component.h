@@ -56,6 +56,8 @@ public:
     void Invoke(std::string_view method, float delay);
     // Rate 0 runs once; a negative rate is refused (false).
     bool InvokeRepeating(std::string_view method, float first, float rate);
+    // A name that is not in the table throws std::logic_error here too; IsInvoking("") asks
+    // about any name.
     void CancelInvoke(std::string_view method);
     void CancelInvoke();
     bool IsInvoking(std::string_view method) const;
