@@ -26,16 +26,16 @@ public:
         dir_ = pattern;
         store_ = SqlitePreferenceStore::Open(dir_ / "prefs.db").store;
         // A played-in store: every catalogue key and the per-car keys hold a value.
-        for (const keys::KeySpec& spec : keys::kCatalogue) {
-            switch (spec.kind) {
+        for (const keys::KeySpec& entry : keys::kCatalogue) {
+            switch (entry.kind) {
                 case keys::KeyKind::Int:
-                    store_->SetInt(spec.name, 3);
+                    store_->SetInt(entry.name, 3);
                     break;
                 case keys::KeyKind::Float:
-                    store_->SetFloat(spec.name, 0.5f);
+                    store_->SetFloat(entry.name, 0.5f);
                     break;
                 case keys::KeyKind::String:
-                    store_->SetString(spec.name, "Guest");
+                    store_->SetString(entry.name, "Guest");
                     break;
             }
         }

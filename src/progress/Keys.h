@@ -153,9 +153,9 @@ inline constexpr std::array kPerCarCatalogue{
 
 namespace detail {
 template <std::size_t N>
-constexpr bool KindsMatchDefaults(const std::array<KeySpec, N>& specs) {
-    for (const KeySpec& spec : specs) {
-        if (static_cast<std::size_t>(spec.kind) != spec.defaultValue.index()) return false;
+constexpr bool KindsMatchDefaults(const std::array<KeySpec, N>& entries) {
+    for (const KeySpec& entry : entries) {
+        if (static_cast<std::size_t>(entry.kind) != entry.defaultValue.index()) return false;
     }
     return true;
 }

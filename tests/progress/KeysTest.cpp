@@ -25,8 +25,8 @@ TEST(Keys, PerCarKeysAppendTheIndexInPlainDecimal) {
 // name that looks like a per-car key would be overwritten by the garage.
 TEST(Keys, CatalogueNamesAreUniqueAndNeverClashWithPerCarKeys) {
     std::set<std::string_view> names;
-    for (const keys::KeySpec& spec : keys::kCatalogue) {
-        EXPECT_TRUE(names.insert(spec.name).second) << spec.name;
+    for (const keys::KeySpec& entry : keys::kCatalogue) {
+        EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
     }
     for (int car = 0; car < kCarCount; ++car) {
         EXPECT_FALSE(names.contains(keys::Car(car)));
