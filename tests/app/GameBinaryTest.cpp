@@ -283,8 +283,9 @@ TEST_F(GameBinaryTest, ConfigFeedsTheDeviceAndBadConfigExits2) {
     EXPECT_FALSE(fs::exists(dir / "bad-data"));
 }
 
-// A kill at any moment loses at most the frame in flight: a saved value and a value whose
-// frame ended both survive.
+// A kill at any moment loses at most the frame in flight: a saved value, a value whose frame
+// ended and one written before the app went to the background (the OS may kill it there
+// without another frame) all survive.
 TEST_F(GameBinaryTest, WhatWasSavedOrCommittedSurvivesAKill) {
     struct Case {
         const char* script;
@@ -295,7 +296,10 @@ TEST_F(GameBinaryTest, WhatWasSavedOrCommittedSurvivesAKill) {
                         "PlayerCurrentCoins = 5"},
                    Case{"set-pref int PlayerCurrentCoins 6\nframes 1\npref PlayerCurrentCoins\n"
                         "sleep 30\n",
-                        "PlayerCurrentCoins = 6"}}) {
+                        "PlayerCurrentCoins = 6"},
+                   Case{"set-pref int PlayerCurrentCoins 7\npause\npref PlayerCurrentCoins\n"
+                        "sleep 30\n",
+                        "PlayerCurrentCoins = 7"}}) {
         fs::remove_all(dir / "data");
         GameProcess game(Headless(Script(c.script)));
         ASSERT_TRUE(game.ReadUntilLine(c.marker)) << c.script;
