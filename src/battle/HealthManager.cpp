@@ -12,6 +12,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Image.h"
 #include "platform/vehicle/CarController.h"
+#include "progress/Counters.h"
 #include "progress/Keys.h"
 
 namespace ry {
@@ -33,7 +34,7 @@ Tween* LauncherTween(const Ref<GameObject>& launcher) {
 }
 
 void CountKill(bool byMissile) {
-    Prefs().SetInt(keys::KillsCount, Prefs().GetInt(keys::KillsCount, 0) + 1);
+    AddToInt(Prefs(), keys::KillsCount, 1);
     Prefs().Save();
     if (auto* gm = FindObjectOfType<GameManager>()) gm->AnEnemyisDead(byMissile);
 }

@@ -1,4 +1,5 @@
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "platform/sound/AudioListener.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Text.h"
+#include "progress/Counters.h"
 #include "progress/Keys.h"
 #include "progress/Texts.h"
 
@@ -86,12 +88,11 @@ Routine UIController::LevelComplete() {
     PreferenceStore& prefs = Prefs();
     if (prefs.GetInt(keys::PickedCrate, 0) == keys::kFlagSet) {
         prefs.SetInt(keys::PickedCrate, 0);
-        prefs.SetInt(keys::PlayerCurrentCoins,
-                     prefs.GetInt(keys::PlayerCurrentCoins, 0) + reward + kCrateBonus);
+        AddToInt(prefs, keys::PlayerCurrentCoins, std::int64_t{reward} + kCrateBonus);
         SetActive(TreasireCompletePanel, true);
         SetActive(TreasureCompleteSystem, true);
     } else {
-        prefs.SetInt(keys::PlayerCurrentCoins, prefs.GetInt(keys::PlayerCurrentCoins, 0) + reward);
+        AddToInt(prefs, keys::PlayerCurrentCoins, reward);
         SetActive(LevelCompletePanel, true);
     }
     CheckLevelLock();
@@ -131,9 +132,9 @@ void UIController::CheckLevelLock() {
                                      ? keys::LevelUnlocked
                                      : keys::LevelUnlockedWhirlPool;
     // Only a win on the highest unlocked level opens the next one.
-    if (level == prefs.GetInt(key, 0)) prefs.SetInt(key, prefs.GetInt(key, 0) + 1);
+    if (level == prefs.GetInt(key, 0)) AddToInt(prefs, key, 1);
     if (prefs.GetInt(key, 0) > kLastLevel) prefs.SetInt(key, kLastLevel);
-    prefs.SetInt(keys::LevelCompleteCounter, prefs.GetInt(keys::LevelCompleteCounter, 0) + 1);
+    AddToInt(prefs, keys::LevelCompleteCounter, 1);
     prefs.Save();
 }
 

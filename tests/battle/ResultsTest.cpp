@@ -302,5 +302,23 @@ TEST_F(ResultsTest, DoubleCoinsWithoutAnAdManagerChangesNothing) {
     EXPECT_EQ(w.engine.errorCount(), 0);
 }
 
+// A store edited to the top of the integer range: a win keeps the counters and the balance
+// there instead of wrapping them round to negative values.
+TEST_F(ResultsTest, WinOnAStoreEditedToTheTopKeepsCountersAtTheTop) {
+    constexpr std::int32_t kTop = 2147483647;
+    w.store.SetInt(keys::PlayerCurrentCoins, kTop - 10);
+    w.store.SetInt(keys::LevelCompleteCounter, kTop);
+    w.store.SetInt(keys::CurrentLevel, 1);
+    w.store.SetInt(keys::LevelUnlocked, 1);
+    w.store.SetInt(keys::PickedCrate, keys::kFlagSet);
+    Begin();
+    b.ui->LevelCompleted();
+    w.Wait(5.6);
+    EXPECT_TRUE(b.cratePanel->activeSelf());
+    EXPECT_EQ(w.store.GetInt(keys::PlayerCurrentCoins), kTop);
+    EXPECT_EQ(w.store.GetInt(keys::LevelCompleteCounter), kTop);
+    EXPECT_EQ(w.store.GetInt(keys::LevelUnlocked), 2);
+}
+
 }  // namespace
 }  // namespace ry::test
