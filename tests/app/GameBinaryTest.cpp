@@ -283,6 +283,29 @@ TEST_F(GameBinaryTest, ConfigFeedsTheDeviceAndBadConfigExits2) {
     EXPECT_FALSE(fs::exists(dir / "bad-data"));
 }
 
+// Replays and bug reports rely on it: the seed alone decides what the game draws (here the
+// enemies' kinds and spawn points in a level with many of them), so runs with one seed print
+// the same world.
+TEST_F(GameBinaryTest, TheSameSeedPlaysTheSameBattle) {
+    const fs::path script =
+        Script("set-pref int menuStart 1\nset-pref int CurrentLevel 9\nscene 3\nframes 30\ntree\n");
+    int runs = 0;  // each run starts on an empty store
+    auto run = [&](const std::string& seed) {
+        Result r = RunGame({"--headless", "--seed", seed, "--clock", "1767225600", "--data-dir",
+                            (dir / ("data-" + seed + "-" + std::to_string(runs++))).string(),
+                            "--script", script.string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    const std::string first = run("7");
+    // Compared whole, not printed: a tree is some hundred kilobytes.
+    for (int again = 0; again < 2; ++again)
+        EXPECT_TRUE(run("7") == first) << "the same seed printed another world";
+    bool anotherSeedDiffers = false;
+    for (const char* seed : {"8", "9", "10", "11"}) anotherSeedDiffers |= run(seed) != first;
+    EXPECT_TRUE(anotherSeedDiffers) << "the seed never reaches the game";
+}
+
 // A kill at any moment loses at most the frame in flight: a saved value, a value whose frame
 // ended and one written before the app went to the background (the OS may kill it there
 // without another frame) all survive.
