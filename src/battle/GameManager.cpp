@@ -30,10 +30,6 @@ bool InRange(int index, const std::vector<T>& items) {
     return index >= 0 && static_cast<std::size_t>(index) < items.size();
 }
 
-void SetActive(const Ref<GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
-}
-
 // The gameplay camera; a scene that keeps it elsewhere still gets its kills staged.
 VehicleCamera* CameraOf(const GameManager& gm) {
     if (gm.CamreaOn)

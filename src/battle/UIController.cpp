@@ -22,19 +22,15 @@
 namespace ry {
 namespace {
 
-void SetActive(const Ref<GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
-}
-
-void SetNumber(const Ref<Text>& text, int value) {
-    if (text) text->SetText(std::to_string(value));
-}
-
 void Load(SceneId scene) {
     LoadScene(static_cast<int>(scene));
 }
 
 }  // namespace
+
+void UIController::SetNumber(const Ref<Text>& text, int value) {
+    if (text) text->SetText(std::to_string(value));
+}
 
 void UIController::Start() {
     if (iscalled) return;

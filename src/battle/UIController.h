@@ -70,6 +70,8 @@ private:
     Routine LevelFail();
     // Starts LevelComplete or LevelFail unless a result already began.
     void BeginResult(bool won);
+    // A figure on the HUD or a result panel, in decimal digits.
+    static void SetNumber(const Ref<Text>& text, int value);
 
     Ref<SoundManager> soundManager;
     Ref<MusicManager> musicManager;

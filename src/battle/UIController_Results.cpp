@@ -28,14 +28,6 @@ constexpr int kLastLevel = kLevelsPerMode - 1;
 constexpr int kShownHitsMin = 5;
 constexpr int kShownHitsMax = 21;
 
-void SetActive(const Ref<GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
-}
-
-void SetNumber(const Ref<Text>& text, int value) {
-    if (text) text->SetText(std::to_string(value));
-}
-
 int ShownHits() {
     return Random::Range(kShownHitsMin, kShownHitsMax + 1);
 }

@@ -113,4 +113,9 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Scene references may be unwired or gone; setting such an object's flag does nothing.
+inline void SetActive(const Ref<GameObject>& object, bool active) {
+    if (object) object->SetActive(active);
+}
+
 }  // namespace ry
