@@ -20,13 +20,9 @@
 #include "progress/Keys.h"
 
 namespace ry {
-namespace {
-
-void Load(SceneId scene) {
+void UIController::Load(SceneId scene) {
     LoadScene(static_cast<int>(scene));
 }
-
-}  // namespace
 
 void UIController::SetNumber(const Ref<Text>& text, int value) {
     if (text) text->SetText(std::to_string(value));

@@ -4,6 +4,7 @@
 // (UIController_Results.cpp).
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "progress/Keys.h"
 
 namespace ry {
 
@@ -72,6 +73,7 @@ private:
     void BeginResult(bool won);
     // A figure on the HUD or a result panel, in decimal digits.
     static void SetNumber(const Ref<Text>& text, int value);
+    static void Load(SceneId scene);
 
     Ref<SoundManager> soundManager;
     Ref<MusicManager> musicManager;

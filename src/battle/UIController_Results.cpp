@@ -32,10 +32,6 @@ int ShownHits() {
     return Random::Range(kShownHitsMin, kShownHitsMax + 1);
 }
 
-void Load(SceneId scene) {
-    LoadScene(static_cast<int>(scene));
-}
-
 // The level being played; the scene's controller stands in when none was wired.
 LevelManager* PlayedLevel(const Ref<GameManager>& wired) {
     GameManager* gm = wired ? wired.get() : GameManager::intance;
