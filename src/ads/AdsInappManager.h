@@ -13,8 +13,11 @@ public:
     static inline AdsInappManager* instance = nullptr;
 
     void ShowBanner();
+    void HideBanner();
     void ShowInterstitial();
     void MoreGames();
+    void RateUs();
+    void PrivacyPolicy();
     void FetchAndCheckRewardedAd(std::string rewardId);
 };
 

@@ -1,0 +1,7 @@
+#include "frontend/GraphicsManager.h"
+
+namespace ry {
+
+void GraphicsManager::Start() {}
+
+}  // namespace ry

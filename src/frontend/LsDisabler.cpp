@@ -1,0 +1,7 @@
+#include "frontend/LsDisabler.h"
+
+namespace ry {
+
+void LsDisabler::DisableAnimator() {}
+
+}  // namespace ry

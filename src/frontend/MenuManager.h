@@ -1,0 +1,136 @@
+#pragma once
+// The menu scene's one controller: start-up refresh from the stored progress, the forward and
+// back steps between the panels, exit, settings and outward links (MenuManager.cpp), mode and
+// level selection (MenuManager_Selection.cpp), the garage (MenuManager_Garage.cpp), and the
+// achievements, statistics and profile (MenuManager_Achievements.cpp).
+#include <array>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+
+namespace ry {
+
+class Animator;
+class Button;
+class GameObject;
+class Image;
+class InputField;
+class MusicManager;
+class Slider;
+class SoundManager;
+class Text;
+class VehicleManager;
+class VirtualCamera;
+
+class MenuManager : public Component {
+public:
+    Ref<GameObject> MenuPanel;
+    Ref<GameObject> LoadingPanel;
+    Ref<GameObject> MSPanel;
+    Ref<GameObject> LSPanel;
+    Ref<GameObject> CSPanel;
+    Ref<GameObject> ExitPanel;
+    Ref<GameObject> NotEnoughCoinsPanel;
+    Ref<GameObject> SettingsPanel;
+    Ref<GameObject> AchivementPanel;
+    Ref<GameObject> ProfilePanel;
+    Ref<GameObject> MaleToggleImg;
+    Ref<GameObject> FemaleToggleImg;
+    Ref<InputField> NameInput;
+    std::array<Ref<GameObject>, 4> AchivementClaimButton;
+    std::array<Ref<GameObject>, 4> Tick;
+    std::vector<Ref<Text>> CoinsTxt;
+    // One per showroom car, same index as Cars.
+    std::vector<Ref<VirtualCamera>> vCam;
+    // The five showroom cars; each car's object also carries the AudioSource the garage switches.
+    std::vector<Ref<VehicleManager>> Cars;
+    Ref<GameObject> BuyBtn;
+    Ref<GameObject> NextBtn;
+    Ref<GameObject> LockImg;
+    Ref<GameObject> CostContainer;
+    Ref<Slider> SoundSlider;
+    Ref<Slider> MusicSlider;
+    Ref<GameObject> WhirlPoolBtn;
+    // Ten level buttons in level order; child 1 of each shows an open level, child 2 a closed one.
+    std::vector<Ref<Button>> Levels;
+    Ref<GameObject> RewardedCloseButton;
+    Ref<Animator> LSAnim;
+    Ref<GameObject> BuyRocketBtn;
+    Ref<Text> Totalkillcount;
+    Ref<Text> TotalCompletecount;
+    Ref<Text> DerbyModeTxt;
+    Ref<Text> WhirlPoolModeTxt;
+    Ref<Image> TotalCompleteImg;
+    Ref<Image> TotalKillImg;
+    Ref<Image> DerbyModeImg;
+    Ref<Image> WhirlPoolModeImg;
+
+    void Start() override;  // the start-up sequence
+
+    // --- navigation, exit, settings, links (MenuManager.cpp) --------------------------------
+    void PlayBtn();
+    void Back_Menu();
+    void Back_MS();
+    void Back_LS();
+    void OpenExit();
+    void CloseExit();
+    void AcceptExit();
+    void OpenSettings();
+    void CloseSettigns();
+    void SettingsSetter();
+    void MusicSetter(float value);
+    void AudioSetter(float value);
+    void MoreGames();
+    void RateUs();
+    void PrivacyPolicy();
+    void SetAnimatorFalse();
+
+    // --- mode and level selection (MenuManager_Selection.cpp) ------------------------------
+    void ModeSelected(int index);
+    void LevelSelected(int index);
+    void CheckUnlockedLevels();
+    void ModeUnlocked();
+    void ButtonsUnlockCheck();
+
+    // --- garage (MenuManager_Garage.cpp) ---------------------------------------------------
+    void SetVirualCamera();
+    void RefreshCars();
+    void NextCar();
+    void PreviousCar();
+    void RefreshCoinsText();
+    void CheckUnlockedCars();
+    void BuyCar();
+    void BuyRocket();
+    void CarSelected();
+
+    // --- achievements, statistics, profile (MenuManager_Achievements.cpp) ------------------
+    void CheckingAcheivement();
+    void ClaimButton1();
+    void ClaimButton2();
+    void ClaimButton3();
+    void ClaimButton4();
+    void OpenAchivmentPanel();
+    void CloseAchivmentPanel();
+    void RefreshTotalCount();
+    void OpenProfilePanel();
+    void CloseProfilePanel();
+    void ToggleMale();
+    void ToggleFemale();
+
+    int carIndex() const { return CarIndex; }
+
+private:
+    Routine Go_MS();
+    Routine Go_LS();
+    Routine Go_CS();
+    Routine LoadGP();
+    // The button click; skipped while no sound player exists.
+    void Click();
+
+    Ref<SoundManager> soundManager;
+    Ref<MusicManager> musicManager;
+    int CarIndex = 0;
+};
+
+}  // namespace ry

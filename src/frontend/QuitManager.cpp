@@ -1,0 +1,7 @@
+#include "frontend/QuitManager.h"
+
+namespace ry {
+
+void QuitManager::Start() {}
+
+}  // namespace ry

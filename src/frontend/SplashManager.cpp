@@ -1,0 +1,7 @@
+#include "frontend/SplashManager.h"
+
+namespace ry {
+
+void SplashManager::AcceptGDPR() {}
+
+}  // namespace ry

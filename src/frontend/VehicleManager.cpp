@@ -1,0 +1,7 @@
+#include "frontend/VehicleManager.h"
+
+namespace ry {
+
+void VehicleManager::SetVehicleStats() {}
+
+}  // namespace ry
