@@ -112,8 +112,8 @@ void WireMenu(MenuManager& m, const UiWiring& w) {
     m.CostContainer = w.Object("CostContainer");
     m.SoundSlider = w.Widget<Slider>("SoundSlider", "a slider");
     m.MusicSlider = w.Widget<Slider>("MusicSlider", "a slider");
-    w.Widget<Button>("WhirlPoolBtn", "a button");
-    m.WhirlPoolBtn = w.Object("WhirlPoolBtn");
+    // The second mode opens and closes through the button on this object.
+    m.WhirlPoolBtn = &w.Widget<Button>("WhirlPoolBtn", "a button")->gameObject();
     for (int i = 0; i < kLevelsPerMode; ++i) {
         Button* level = w.Widget<Button>(Indexed("Level", i), "a button");
         // A level shows open through child 1 and closed through child 2.
