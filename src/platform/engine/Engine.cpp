@@ -7,6 +7,8 @@
 #include "platform/engine/Gui.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/ImageCache.h"
 #include "platform/physics/Collider.h"
 #include "platform/sound/AudioListener.h"
 #include "platform/store/PreferenceStore.h"
@@ -666,6 +668,7 @@ void Engine::Frame(double realDt) {
     RunStarts();
     ForEachActive([](Component& c) { c.Update(); });
 
+    PollNet();
     RunRoutines();
     RunInvokes();
 
@@ -677,6 +680,11 @@ void Engine::Frame(double realDt) {
     ForEachActive([](Component& c) { c.OnGUI(); });
 
     EndOfFrame();
+}
+
+void Engine::PollNet() {
+    if (http_) Call(nullptr, [&] { http_->Poll(); });
+    if (images_) Call(nullptr, [&] { images_->Poll(); });
 }
 
 void Engine::EndOfFrame() {
