@@ -134,5 +134,31 @@ TEST_F(PromoScenes, TheShippedContentKeepsTheFeatureQuiet) {
     EXPECT_EQ(w.engine.errorCount(), 0);
 }
 
+// The sample feed in the repository, served as the README says: this game is in category 1,
+// so its three other apps of category 1 rotate and the two of category 3 never show.
+TEST_F(PromoScenes, TheSampleFeedRotatesTheOtherActionApps) {
+    std::filesystem::path sample =
+        std::filesystem::path(RAMYARD_SOURCE_DIR) / "assets/promo-sample";
+    server.Set("/settings", ReadBytes(sample / "settings.txt"));
+    server.Set("/list", ReadBytes(sample / "list.txt"));
+    for (const auto& entry : std::filesystem::directory_iterator(sample / "img"))
+        server.Set("/img/" + entry.path().filename().string(), ReadBytes(entry.path()));
+
+    w.engine.LoadSceneNow(0);
+    w.Settle();
+    CrossPromo* promo = Promo();
+    EXPECT_EQ(promo->allAppPackages,
+              (std::vector<std::string>{"com.example.ironbash_1", "com.example.scrapheap_1",
+                                        "com.example.dustdevils_1"}));
+    for (const auto& holder : promo->downloadedSprites) EXPECT_NE(holder->sprite, "");
+    std::vector<std::string> shown{promo->imageLink};
+    for (int step = 0; step < 3; ++step) {
+        w.Wait(30);
+        shown.push_back(promo->imageLink);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"com.example.ironbash", "com.example.scrapheap",
+                                               "com.example.dustdevils", "com.example.ironbash"}));
+}
+
 }  // namespace
 }  // namespace ry::test
