@@ -18,7 +18,7 @@ enum class HttpResult {
     Pending,
     Ok,        // a 2xx answer, body complete
     Status,    // the server answered with another status
-    Refused,   // not an http or https address (or a redirect to one)
+    Refused,   // not an http or https address, or a redirect to another scheme
     TooLarge,  // the body went past the request's cap
     Timeout,   // connecting or the whole transfer took too long
     Failed,    // anything else: no such host, refused connection, TLS, broken transfer

@@ -25,6 +25,8 @@ public:
     // The cache's directory under the data directory.
     static constexpr const char* kDirName = "images";
 
+    // The client's completions call back into the cache: it must not poll after the cache
+    // is gone.
     ImageCache(HttpClient& http, std::filesystem::path dir);
 
     const std::filesystem::path& dir() const { return dir_; }
