@@ -7,6 +7,7 @@
 
 #include "content/BattleContent.h"
 #include "content/FrontContent.h"
+#include "content/PromoSetup.h"
 #include "content/Scenes.h"
 #include "content/UiBuilder.h"
 #include "frontend/LsDisabler.h"
@@ -216,6 +217,7 @@ void BuildMenuScene(Engine& engine, SceneServices& services) {
     // The level panel carries its animator and the switch that turns it off.
     menu->LSPanel->AddComponent<LsDisabler>();
     BuildShowroom(engine, *root, *menu, garage, looks, w);
+    BuildCrossPromoIcon(engine, *canvas, services);
 }
 
 }  // namespace ry

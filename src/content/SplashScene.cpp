@@ -1,8 +1,9 @@
 // Scene Splash: the consent panel from splash.json, whose accept button leads on to the loading
-// scene; the graphics cap for small devices; and the two long-lived audio players, made here
-// because every launch passes this scene first.
+// scene; the graphics cap for small devices; and the long-lived audio players and promotion
+// component, made here because every launch passes this scene first.
 #include "content/AudioPlayers.h"
 #include "content/FrontContent.h"
+#include "content/PromoSetup.h"
 #include "content/Scenes.h"
 #include "content/UiBuilder.h"
 #include "frontend/GraphicsManager.h"
@@ -15,6 +16,7 @@ namespace ry {
 void BuildSplashScene(Engine& engine, SceneServices& services) {
     const ContentNode file = services.content.Get(kSplashFile);
     EnsureAudioPlayers(engine, services.content);
+    EnsureCrossPromo(engine, services);
 
     GameObject* root = engine.CreateGameObject("Splash");
     engine.CreateGameObject("GraphicsManager", root)->AddComponent<GraphicsManager>();

@@ -7,6 +7,8 @@
 #include "platform/engine/Gui.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/ImageCache.h"
 #include "platform/physics/Collider.h"
 #include "platform/sound/AudioListener.h"
 #include "platform/store/PreferenceStore.h"
@@ -672,6 +674,7 @@ void Engine::Frame(double realDt) {
     RunStarts();
     ForEachActive([](Component& c) { c.Update(); });
 
+    PollNet();
     RunRoutines();
     RunInvokes();
 
@@ -683,6 +686,11 @@ void Engine::Frame(double realDt) {
     ForEachActive([](Component& c) { c.OnGUI(); });
 
     EndOfFrame();
+}
+
+void Engine::PollNet() {
+    if (http_) Call(nullptr, [&] { http_->Poll(); });
+    if (images_) Call(nullptr, [&] { images_->Poll(); });
 }
 
 void Engine::EndOfFrame() {
