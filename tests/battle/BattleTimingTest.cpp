@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "battle/BattleTestScene.h"
 #include "battle/JumpManager.h"
@@ -69,6 +71,10 @@ struct Case {
     Clock clock;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.timing.name << " clock " << static_cast<int>(c.clock);
+}
+
 class BattleTimingTest : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
@@ -117,12 +123,12 @@ std::vector<Case> AllCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Battle, BattleTimingTest, ::testing::ValuesIn(AllCases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             const char* clock[] = {"FullSpeed", "AfterAPause", "HalfSpeed"};
-                             return std::string(info.param.timing.name) + "_" +
-                                    clock[static_cast<int>(info.param.clock)];
-                         });
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    static const char* const kClocks[] = {"FullSpeed", "AfterAPause", "HalfSpeed"};
+    return std::string(info.param.timing.name) + "_" + kClocks[static_cast<int>(info.param.clock)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Battle, BattleTimingTest, ::testing::ValuesIn(AllCases()), CaseName);
 
 }  // namespace
 }  // namespace ry::test

@@ -317,8 +317,13 @@ TEST(SqlitePreferenceStore, StoresCreatedAtOnceByManyProcessesAreOneStore) {
                     auto opening = SqlitePreferenceStore::Open(path);
                     if (!opening.movedAside.empty()) _exit(1);
                     opening.store->SetInt("Process" + std::to_string(p), p);
-                    opening.store->Save();
-                    _exit(opening.store->LastError().empty() ? 0 : 2);
+                    // A commit never waits for another writer; it is retried instead.
+                    for (int attempt = 0; attempt < 5000; ++attempt) {
+                        opening.store->Save();
+                        if (opening.store->LastError().empty()) _exit(0);
+                        usleep(1000);
+                    }
+                    _exit(2);
                 } catch (...) {
                     _exit(4);
                 }
