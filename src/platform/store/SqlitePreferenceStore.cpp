@@ -10,6 +10,7 @@
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/store/DataDirLock.h"
@@ -325,6 +326,21 @@ SqliteStoreOpening SqlitePreferenceStore::Open(const std::filesystem::path& path
         sqlite3_busy_timeout(db, 0);
         return connection;
     };
+    // SQLite answers busy at once, without waiting, where waiting could deadlock (two processes
+    // switching one fresh file to WAL at the same moment); such an opening starts over until
+    // the wait is up.
+    auto openWaiting = [&](Cache& cache) {
+        const auto deadline = std::chrono::steady_clock::now() + lockWait;
+        for (;;) {
+            try {
+                return tryOpen(cache);
+            } catch (const Unusable& problem) {
+                if (!problem.busy || std::chrono::steady_clock::now() >= deadline) throw;
+            }
+            cache.clear();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
     auto refuse = [&](const Unusable& problem) -> StoreError {
         if (problem.busy) {
             return StoreError("the progress store " + path.string() +
@@ -339,14 +355,14 @@ SqliteStoreOpening SqlitePreferenceStore::Open(const std::filesystem::path& path
     Cache cache;
     std::unique_ptr<Connection> connection;
     try {
-        connection = tryOpen(cache);
+        connection = openWaiting(cache);
     } catch (const Unusable& problem) {
         if (!problem.damaged) throw refuse(problem);
         opening.whyMoved = problem.message;
         opening.movedAside = MoveAside(path);
         cache.clear();
         try {
-            connection = tryOpen(cache);
+            connection = openWaiting(cache);
         } catch (const Unusable& again) {
             throw refuse(again);
         }

@@ -1,5 +1,6 @@
 // What only the on-disk store has to get right: durability at each step, crashes, damaged
 // files and failing disks.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -324,7 +325,8 @@ TEST(SqlitePreferenceStore, StoresCreatedAtOnceByManyProcessesAreOneStore) {
                         usleep(1000);
                     }
                     _exit(2);
-                } catch (...) {
+                } catch (const std::exception& e) {
+                    fprintf(stderr, "process %d: %s\n", p, e.what());
                     _exit(4);
                 }
             }
@@ -378,16 +380,20 @@ TEST(SqlitePreferenceStore, AStoreThatCannotBeOpenedIsAnErrorAndStaysWhereItIs) 
     OpenClean(path)->SetInt("PlayerCurrentCoins", 750);
     enum Step : int { Refused = 0, Opened, OtherError };
     const int result = RunInChild([&]() -> int {
-        const int lowest = dup(0);
+        const int lowest = open("/dev/null", O_RDONLY);
+        if (lowest < 0) return OtherError;
         close(lowest);
         rlimit limit{};
         getrlimit(RLIMIT_NOFILE, &limit);
+        const rlimit generous = limit;
         limit.rlim_cur = static_cast<rlim_t>(lowest);
         setrlimit(RLIMIT_NOFILE, &limit);
         try {
             SqlitePreferenceStore::Open(path);
             return Opened;
         } catch (const StoreError& error) {
+            // The sanitizers' checks need descriptors of their own.
+            setrlimit(RLIMIT_NOFILE, &generous);
             return std::string(error.what()).find(path.string()) != std::string::npos ? Refused
                                                                                       : OtherError;
         }
