@@ -1,12 +1,9 @@
 #include "platform/store/SqlitePreferenceStore.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <bit>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -29,8 +26,9 @@ enum StoredKind : int { kInt = 0, kFloat = 1, kString = 2 };
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
 // Why a file at the path cannot serve as the store. Only a damaged file (not a database, a
-// failed check, tables that are not the game's) is moved aside; anything else (an I/O error,
-// another process holding the lock, a read-only file) may pass, and the file is left alone.
+// failed check, tables that are not the game's) is moved aside. Anything else (an I/O error,
+// another process holding the lock, a read-only file) says nothing about the player's
+// progress in it: the opening fails and the file stays where it is.
 struct Unusable {
     std::string message;
     bool damaged = false;
