@@ -1,14 +1,11 @@
 #include "app/Game.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <ostream>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/RunFiles.h"
 #include "app/ScriptRunner.h"
 #include "platform/device/DesktopDevice.h"
 #include "platform/device/DeviceSettings.h"
@@ -20,43 +17,12 @@
 namespace ry {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& file, std::string_view what) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec))
-        throw GameSetupError("the " + std::string(what) + " " + file.string() + " is a directory");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw GameSetupError("cannot read the " + std::string(what) + " " + file.string() + ": " +
-                             std::strerror(errno));
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        throw GameSetupError("cannot read the " + std::string(what) + " " + file.string());
-    return text.str();
-}
-
 std::uint64_t RandomSeed() {
     std::random_device device;
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
 }  // namespace
-
-nlohmann::json LoadConfig(const std::filesystem::path& file) {
-    std::string text = ReadFile(file, "config file");
-    nlohmann::json config;
-    try {
-        config = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw GameSetupError("config file " + file.string() + " is not valid JSON: " + e.what());
-    }
-    if (!config.is_object()) {
-        throw GameSetupError("config file " + file.string() + " must hold a JSON object, found " +
-                             config.type_name());
-    }
-    return config;
-}
 
 Game::Game(const GameSetup& setup, std::ostream& err)
     : config_(setup.config), services_{content_, config_} {
@@ -71,11 +37,12 @@ Game::Game(const GameSetup& setup, std::ostream& err)
     if (setup.clock) settings.clock = *setup.clock;
 
     try {
+        lock_ = DataDirLock::Acquire(setup.dataDir);
         SqliteStoreOpening opening = SqlitePreferenceStore::Open(setup.dataDir / kStoreFile);
         if (std::string notice = opening.Notice(); !notice.empty())
             err << "ramyard: " << notice << '\n';
         store_ = std::move(opening.store);
-    } catch (const StoreError& e) {
+    } catch (const std::runtime_error& e) {  // StoreError, DataDirBusy
         throw GameSetupError(e.what());
     }
 
@@ -119,7 +86,7 @@ int RunHeadless(const CommandLine& commandLine, std::ostream& out, std::ostream&
     std::string script;
     try {
         // Everything that can be checked is checked before the data directory is touched.
-        script = ReadFile(*commandLine.script, "script");
+        script = ReadScript(*commandLine.script);
         GameSetup setup;
         if (commandLine.config) setup.config = LoadConfig(*commandLine.config);
         setup.dataDir = commandLine.dataDir ? *commandLine.dataDir : DefaultDataDir();

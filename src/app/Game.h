@@ -12,6 +12,7 @@
 
 #include "content/Scenes.h"
 #include "platform/content/Content.h"
+#include "platform/store/DataDirLock.h"
 
 namespace ry {
 
@@ -43,8 +44,9 @@ public:
     // The file of the progress store inside the data directory.
     static constexpr const char* kStoreFile = "prefs.db";
 
-    // Opens the store (a store that cannot be used is moved aside, with a line on `err`),
-    // builds the device and the engine and registers the scenes. Throws GameSetupError.
+    // Locks the data directory for the whole run (GameSetupError when another game holds it),
+    // opens the store (a damaged store is moved aside, with a line on `err`), builds the
+    // device and the engine and registers the scenes. Throws GameSetupError.
     Game(const GameSetup& setup, std::ostream& err);
     // Shuts down if that has not happened yet.
     ~Game();
@@ -68,6 +70,7 @@ private:
     nlohmann::json config_;
     ContentLibrary content_;
     SceneServices services_;
+    DataDirLock lock_;  // released after the store has closed
     std::unique_ptr<SqlitePreferenceStore> store_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<DesktopDevice> device_;
@@ -76,9 +79,6 @@ private:
     std::unique_ptr<CurlHttpClient> http_;
     bool shutDown_ = false;
 };
-
-// Reads a --config file: a JSON object. Throws GameSetupError naming the file and the problem.
-nlohmann::json LoadConfig(const std::filesystem::path& file);
 
 // Every area's script commands, beyond the runner's own (battle, ads and promotion add theirs
 // here). Called once per run, before the script starts.

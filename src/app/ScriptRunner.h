@@ -19,53 +19,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ScriptLine.h"
+
 namespace ry {
 
 class Device;
 class Engine;
 class GameObject;
 class PreferenceStore;
-
-// A command failed; the message is what follows "error: line N: ".
-class ScriptError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The arguments of one command line, read left to right. Words are separated by whitespace;
-// a word may be written in double quotes to hold spaces or '#' (inside quotes, \" and \\ stand
-// for " and \). Every reader throws ScriptError naming the argument and the command's usage.
-class ScriptArgs {
-public:
-    ScriptArgs(std::string_view command, std::string_view usage, std::string_view rest)
-        : command_(command), usage_(usage), rest_(rest) {}
-
-    // The next word; `what` names it in the error when it is missing ("PATH").
-    std::string Word(std::string_view what);
-    // The rest of the line as it stands (inner spaces kept), or one quoted word that ends the
-    // line (for leading or trailing spaces, or an empty text: ""). Missing text is an error.
-    std::string Text(std::string_view what);
-    // Whether the last Word or Text was written in quotes.
-    bool quoted() const { return quoted_; }
-    bool AtEnd() const;
-    // Fails when anything is left.
-    void End();
-
-    // Strict readers: the whole word must be the number. Integers are decimal with an optional
-    // '-'; numbers also take a fraction and an exponent, never nan or inf.
-    std::int64_t Int(std::string_view what, std::int64_t min, std::int64_t max);
-    double Number(std::string_view what, double min, double max);
-    static std::optional<std::int64_t> ParseInt(std::string_view text);
-    static std::optional<double> ParseNumber(std::string_view text);
-
-    [[noreturn]] void Fail(std::string_view message) const;
-
-private:
-    std::string_view command_;
-    std::string_view usage_;
-    std::string_view rest_;
-    bool quoted_ = false;
-};
 
 class ScriptRunner {
 public:

@@ -33,13 +33,6 @@ std::string Quoted(std::string_view text) {
         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<PrefValue> Lookup(const PreferenceStore& store, std::string_view key) {
-    if (!store.HasKey(key)) return std::nullopt;
-    for (auto& [k, v] : store.Entries())
-        if (k == key) return v;
-    return std::nullopt;
-}
-
 // Floats always show a fraction or an exponent, so `pref` tells 1.0 from the integer 1.
 std::string FormatPref(const PrefValue& value) {
     if (auto* i = std::get_if<std::int32_t>(&value)) return std::to_string(*i);
@@ -192,7 +185,7 @@ void ScriptRunner::AddBuiltins() {
     AddCommand("pref", "pref KEY", [this](ScriptArgs& a) {
         std::string key = a.Word("KEY");
         a.End();
-        auto value = Lookup(store(), key);
+        auto value = store().Get(key);
         PrintLine(value ? key + " = " + FormatPref(*value) : key + " absent");
     });
 
@@ -267,7 +260,7 @@ void ScriptRunner::AddBuiltins() {
         std::string key = a.Word("KEY");
         std::string expected = a.Text("VALUE|absent");
         const bool absent = expected == "absent" && !a.quoted();
-        auto value = Lookup(store(), key);
+        auto value = store().Get(key);
         if (absent) {
             if (value) throw ScriptError(key + " = " + FormatPref(*value) + ", expected absent");
             return;

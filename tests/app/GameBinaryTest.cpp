@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,19 @@ public:
         Wait();
         return result_;
     }
+
+    // Whether the game has ended, without waiting; once it has, its output is all read.
+    bool Ended() {
+        if (pid_ <= 0) return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        pid_ = -1;
+        while (Pump(-1)) {
+        }
+        return true;
+    }
+    const Result& result() const { return result_; }
 
     Result Kill() {
         kill(pid_, SIGKILL);
@@ -335,6 +349,101 @@ TEST_F(GameBinaryTest, WhatWasSavedOrCommittedSurvivesAKill) {
         EXPECT_EQ(after.status, 0) << after.err;
         EXPECT_EQ(after.out, std::string(c.marker) + "\n") << c.script;
     }
+}
+
+std::vector<std::string> MovedAside(const fs::path& dir) {
+    std::vector<std::string> moved;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().find("corrupt") != std::string::npos)
+            moved.push_back(entry.path().filename().string());
+    return moved;
+}
+
+// Two games started at once on one data directory: one runs, the other is turned away before
+// it touches the store. The one that runs is then killed, and its lock goes with it.
+TEST_F(GameBinaryTest, OneGameAtATimePerDataDirectory) {
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "existing data directory" : "fresh data directory");
+        fs::remove_all(dir / "data");
+        if (existing) {
+            Result first = RunGame(Headless(Script("set-pref int PlayerCurrentCoins 1\n")));
+            ASSERT_EQ(first.status, 0) << first.err;
+        }
+        auto script = [&](int game) {
+            const std::string n = std::to_string(game);
+            return Script("set-pref int PlayerCurrentCoins 10" + n +
+                              "\nset-pref string Owner game" + n +
+                              "\nframes 1\npref Owner\nsleep 30\n",
+                          "game" + n + ".script");
+        };
+        std::vector<std::unique_ptr<GameProcess>> games;
+        for (int game = 0; game < 2; ++game)
+            games.push_back(std::make_unique<GameProcess>(Headless(script(game))));
+
+        int loser = -1;
+        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             loser < 0 && std::chrono::steady_clock::now() < deadline;) {
+            for (int game = 0; game < 2 && loser < 0; ++game)
+                if (games[game]->Ended()) loser = game;
+            if (loser < 0) usleep(10000);
+        }
+        ASSERT_GE(loser, 0) << "neither game ended: both run";
+        const int winner = 1 - loser;
+        const Result& turnedAway = games[loser]->result();
+        EXPECT_EQ(turnedAway.status, 2);
+        EXPECT_EQ(turnedAway.err, "ramyard: another Ramyard is running with the data directory " +
+                                      (dir / "data").string() + "\n");
+        EXPECT_EQ(turnedAway.out, "");
+
+        const std::string owner = "game" + std::to_string(winner);
+        ASSERT_TRUE(games[winner]->ReadUntilLine("Owner = " + owner))
+            << games[winner]->result().err;
+        EXPECT_EQ(games[winner]->Kill().err, "");
+
+        Result after =
+            RunGame(Headless(Script("pref PlayerCurrentCoins\npref Owner\n", "after.script")));
+        EXPECT_EQ(after.status, 0) << after.err;
+        EXPECT_EQ(after.err, "");
+        EXPECT_EQ(after.out,
+                  "PlayerCurrentCoins = 10" + std::to_string(winner) + "\nOwner = " + owner + "\n");
+        EXPECT_TRUE(MovedAside(dir / "data").empty());
+    }
+}
+
+// Files too large or too deep for the game: one line and exit 2, before the data directory
+// is touched.
+TEST_F(GameBinaryTest, OversizedOrOverdeepInputsExit2WithOneLine) {
+    const fs::path script = Script("frames 1\n");
+    WriteBytes(dir / "deep.json", "{\"device\": {}, \"deep\": " + std::string(10000, '[') +
+                                      std::string(10000, ']') + "}");
+    WriteBytes(dir / "deep-array.json", std::string(10000, '[') + std::string(10000, ']'));
+    const fs::path huge = dir / "huge.script";
+    WriteBytes(huge, "frames 1\n");
+    fs::resize_file(huge, (std::uintmax_t{64} << 20) + 1);  // sparse: nothing to write
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::string data = (dir / "data").string();
+    const Case cases[] = {
+        {{"--config", (dir / "deep.json").string(), "--script", script.string()},
+         "config file " + (dir / "deep.json").string() + " nests deeper than 64 levels"},
+        {{"--config", (dir / "deep-array.json").string(), "--script", script.string()},
+         "config file " + (dir / "deep-array.json").string() + " nests deeper than 64 levels"},
+        {{"--config", "/dev/zero", "--script", script.string()},
+         "the config file /dev/zero is larger than 1 MiB"},
+        {{"--script", "/dev/zero"}, "the script /dev/zero is larger than 64 MiB"},
+        {{"--script", huge.string()}, "the script " + huge.string() + " is larger than 64 MiB"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--headless", "--data-dir", data};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = RunGame(args);
+        EXPECT_EQ(r.status, 2) << c.says;
+        EXPECT_EQ(r.err, "ramyard: " + c.says + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fs::exists(dir / "data"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // its main panel, every button takes a player's press where it is drawn, the garage's prices
 // make a fair climb against the level rewards, and a broken file stops the build with a
 // message that says where and what.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -185,17 +186,29 @@ TEST_F(MenuSceneTest, EveryButtonOfEveryPanelTakesAPressAtItsCentre) {
     m.BuyRocketBtn->SetActive(true);
     m.BuyBtn->SetActive(true);
     m.NextBtn->SetActive(true);
-    const std::vector<GameObject*> panels{
+    std::vector<GameObject*> panels{
         m.MenuPanel.get(),    m.MSPanel.get(),       m.LSPanel.get(),
         m.CSPanel.get(),      m.SettingsPanel.get(), m.AchivementPanel.get(),
         m.ProfilePanel.get(), m.ExitPanel.get(),     m.NotEnoughCoinsPanel.get()};
+    // What other parts of the game put on the menu's canvas (the promotion icon, the calendar,
+    // the star prompt) is checked the same way, each shown on its own.
+    std::function<bool(GameObject&)> holdsButton = [&](GameObject& o) {
+        if (o.GetComponent<Button>()) return true;
+        for (GameObject* child : o.children())
+            if (holdsButton(*child)) return true;
+        return false;
+    };
+    for (GameObject* child : s.At("Menu/Canvas").children())
+        if (std::find(panels.begin(), panels.end(), child) == panels.end() && holdsButton(*child))
+            panels.push_back(child);
     int total = 0;
     for (auto [w, h] : {std::pair{1920, 1080}, std::pair{2400, 1080}}) {
         for (GameObject* shown : panels) {
             for (GameObject* panel : panels) panel->SetActive(panel == shown);
             int buttons = 0;
             for (Button* button : s.world.engine.FindObjectsOfType<Button>()) {
-                if (!button->gameObject().IsChildOf(*shown)) continue;
+                GameObject& o = button->gameObject();
+                if (&o != shown && !o.IsChildOf(*shown)) continue;
                 ++buttons;
                 const Rect r = RectTransform::ScreenRectOf(button->gameObject(), w, h);
                 EXPECT_GE(r.x, 0) << button->name();

@@ -65,6 +65,7 @@ public:
         inner_.Save();
     }
     void Commit() override { inner_.Commit(); }
+    std::optional<PrefValue> Get(std::string_view key) const override { return inner_.Get(key); }
     std::vector<std::pair<std::string, PrefValue>> Entries() const override {
         return inner_.Entries();
     }

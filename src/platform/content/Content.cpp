@@ -1,5 +1,7 @@
 #include "platform/content/Content.h"
 
+#include "platform/content/InputLimits.h"
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -77,13 +79,17 @@ std::string LabelFor(const fs::path& file) {
     return file.filename().string();
 }
 
-// nlohmann keeps the last of two equal keys; a designer who pasted a block twice would
-// never see the first one take effect, so a repeated key is refused.
-class DuplicateKeyCheck {
+// Checks made while the file is parsed. nlohmann keeps the last of two equal keys; a designer
+// who pasted a block twice would never see the first one take effect, so a repeated key is
+// refused. A document nested past kMaxJsonDepth is refused before it is built.
+class ParseChecks {
 public:
-    explicit DuplicateKeyCheck(const std::string& label) : label_(label) {}
+    explicit ParseChecks(const std::string& label) : label_(label) {}
 
-    bool operator()(int, Json::parse_event_t event, Json& parsed) {
+    bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
+        if (OpensTooDeep(depth, event))
+            throw ContentError(label_, "",
+                               "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
         switch (event) {
             case Json::parse_event_t::object_start:
             case Json::parse_event_t::array_start:
@@ -325,7 +331,7 @@ ContentFile ContentFile::Parse(std::string_view text, std::string label) {
     auto doc = std::make_shared<Document>();
     doc->label = std::move(label);
     try {
-        doc->root = Json::parse(text, DuplicateKeyCheck(doc->label));
+        doc->root = Json::parse(text, ParseChecks(doc->label));
     } catch (const Json::parse_error& e) {
         throw ContentError(doc->label, "", ParseProblem(e));
     }

@@ -50,6 +50,12 @@ bool MemoryPreferenceStore::HasKey(std::string_view key) const {
     return values_.contains(key);
 }
 
+std::optional<PrefValue> MemoryPreferenceStore::Get(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
 std::vector<std::pair<std::string, PrefValue>> MemoryPreferenceStore::Entries() const {
     return {values_.begin(), values_.end()};
 }

@@ -19,6 +19,7 @@ public:
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
     void SetString(std::string_view key, std::string_view value) override;
     bool HasKey(std::string_view key) const override;
+    std::optional<PrefValue> Get(std::string_view key) const override;
 
     void Save() override { ++saveCount_; }
     void Commit() override { ++commitCount_; }

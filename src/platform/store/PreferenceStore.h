@@ -2,6 +2,7 @@
 // The persistent key-value store of the player's progress: 32-bit integers, 32-bit floats
 // and strings under case-sensitive keys. Reads always see the latest write of the run.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,8 @@ public:
                                   std::string_view defaultValue = {}) const = 0;
     virtual void SetString(std::string_view key, std::string_view value) = 0;
     virtual bool HasKey(std::string_view key) const = 0;
+    // The value under `key` as stored, whatever its kind; empty when absent.
+    virtual std::optional<PrefValue> Get(std::string_view key) const = 0;
 
     // Makes every write so far durable, also against power loss.
     virtual void Save() = 0;

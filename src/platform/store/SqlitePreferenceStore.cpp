@@ -1,16 +1,16 @@
 #include "platform/store/SqlitePreferenceStore.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <bit>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <thread>
 #include <utility>
+
+#include "platform/store/DataDirLock.h"
 
 namespace ry {
 
@@ -25,10 +25,13 @@ enum StoredKind : int { kInt = 0, kFloat = 1, kString = 2 };
 
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
-// Why a file at the path cannot serve as the store. `busy` means another process holds it:
-// the file is fine and must not be moved aside.
+// Why a file at the path cannot serve as the store. Only a damaged file (not a database, a
+// failed check, tables that are not the game's) is moved aside. Anything else (an I/O error,
+// another process holding the lock, a read-only file) says nothing about the player's
+// progress in it: the opening fails and the file stays where it is.
 struct Unusable {
     std::string message;
+    bool damaged = false;
     bool busy = false;
 };
 
@@ -36,16 +39,28 @@ bool IsBusy(int rc) {
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
 
+bool IsDamage(int rc) {
+    return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
+}
+
 [[noreturn]] void ThrowUnusable(sqlite3* db, int rc, std::string_view what) {
     std::string message(what);
     message += ": ";
     message += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw Unusable{std::move(message), IsBusy(rc)};
+    throw Unusable{std::move(message), IsDamage(rc), IsBusy(rc)};
+}
+
+[[noreturn]] void ThrowDamaged(std::string message) {
+    throw Unusable{std::move(message), true};
 }
 
 sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    // The statements are the game's own: one that does not compile names a table or column
+    // the file does not have.
+    if ((rc & 0xff) == SQLITE_ERROR)
+        ThrowDamaged(std::string("the file's tables are not the game's: ") + sqlite3_errmsg(db));
     if (rc != SQLITE_OK) ThrowUnusable(db, rc, sql);
     return stmt;
 }
@@ -168,31 +183,39 @@ struct SqlitePreferenceStore::Connection {
 namespace {
 
 // Whether the file is empty and needs the tables. Only reads, so that a file that is not ours
-// is moved aside exactly as it was found.
+// is moved aside exactly as it was found. Run inside a transaction: read outside one, another
+// process creating the tables between the two queries would make a fresh file look foreign.
 bool CheckSchema(sqlite3* db) {
     const std::string version = QueryText(db, "PRAGMA user_version");
     if (version == "0") {
-        if (QueryText(db, "SELECT count(*) FROM sqlite_schema") != "0") {
-            throw Unusable{"the file holds some other database"};
-        }
+        if (QueryText(db, "SELECT count(*) FROM sqlite_schema") != "0")
+            ThrowDamaged("the file holds some other database");
         return true;
     }
     if (version != std::to_string(kSchemaVersion)) {
-        throw Unusable{"the file has schema version " + version + ", this build knows up to " +
-                       std::to_string(kSchemaVersion)};
+        ThrowDamaged("the file has schema version " + version + ", this build knows up to " +
+                     std::to_string(kSchemaVersion));
     }
+    if (QueryText(db,
+                  "SELECT count(*) FROM sqlite_schema WHERE type = 'table'"
+                  " AND name IN ('prefs', 'meta')") != "2")
+        ThrowDamaged("the file lacks the game's tables");
     return false;
 }
 
+// Under the write lock, so that of two processes creating one store the second waits and
+// then finds the tables made instead of making them again.
 void CreateSchema(sqlite3* db) {
     static_assert(kSchemaVersion == 1, "create the current schema here");
-    Exec(db,
-         "BEGIN;"
-         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
-         " WITHOUT ROWID;"
-         "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-         "PRAGMA user_version = 1;"
-         "COMMIT;");
+    Exec(db, "BEGIN IMMEDIATE");
+    if (CheckSchema(db)) {
+        Exec(db,
+             "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
+             " WITHOUT ROWID;"
+             "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+             "PRAGMA user_version = 1;");
+    }
+    Exec(db, "COMMIT");
 }
 
 template <typename Cache, typename Entry>
@@ -249,22 +272,16 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path path,
     pending_.reserve(64);
 }
 
-SqliteStoreOpening SqlitePreferenceStore::Open(const std::filesystem::path& path) {
+SqliteStoreOpening SqlitePreferenceStore::Open(const std::filesystem::path& path,
+                                               std::chrono::milliseconds lockWait) {
     std::filesystem::path dir = path.parent_path();
-    if (dir.empty()) dir = ".";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir, ec)) {
-        throw StoreError("cannot create the data directory " + dir.string() + " for " +
-                         path.string() + (ec ? ": " + ec.message() : ": not a directory"));
-    }
-    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
-        throw StoreError("the data directory " + dir.string() + " is not writable (" +
-                         std::strerror(errno) + "), cannot keep the progress store " +
-                         path.string());
-    }
+    PrepareDataDirectory(dir.empty() ? "." : dir, path);
 
-    auto tryOpen = [&path](Cache& cache) {
+    auto tryOpen = [&path, lockWait](Cache& cache) {
+        std::error_code ec;
+        auto status = std::filesystem::status(path, ec);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+            ThrowDamaged("not a regular file");
         auto connection = std::make_unique<Connection>();
         int rc = sqlite3_open_v2(path.c_str(), &connection->db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -275,12 +292,14 @@ SqliteStoreOpening SqlitePreferenceStore::Open(const std::filesystem::path& path
         // A file that fails its check is moved aside as found: closing must not fold the log
         // into it or delete the log.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_busy_timeout(db, 250);
+        sqlite3_busy_timeout(db, static_cast<int>(lockWait.count()));
         if (sqlite3_db_readonly(db, "main") == 1) throw Unusable{"the file is read-only"};
 
+        Exec(db, "BEGIN");
         const std::string check = QueryText(db, "PRAGMA quick_check");
-        if (check != "ok") throw Unusable{"quick_check: " + check};
+        if (check != "ok") ThrowDamaged("quick_check: " + check);
         const bool fresh = CheckSchema(db);
+        Exec(db, "COMMIT");
         if (QueryText(db, "PRAGMA journal_mode = WAL") != "wal") {
             throw Unusable{"the file cannot be switched to WAL mode"};
         }
@@ -305,25 +324,45 @@ SqliteStoreOpening SqlitePreferenceStore::Open(const std::filesystem::path& path
         sqlite3_busy_timeout(db, 0);
         return connection;
     };
+    // SQLite answers busy at once, without waiting, where waiting could deadlock (two processes
+    // switching one fresh file to WAL at the same moment); such an opening starts over until
+    // the wait is up.
+    auto openWaiting = [&](Cache& cache) {
+        const auto deadline = std::chrono::steady_clock::now() + lockWait;
+        for (;;) {
+            try {
+                return tryOpen(cache);
+            } catch (const Unusable& problem) {
+                if (!problem.busy || std::chrono::steady_clock::now() >= deadline) throw;
+            }
+            cache.clear();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    auto refuse = [&](const Unusable& problem) -> StoreError {
+        if (problem.busy) {
+            return StoreError("the progress store " + path.string() +
+                              " stayed locked by another process for " +
+                              std::to_string(lockWait.count()) + " ms: " + problem.message);
+        }
+        return StoreError("cannot use the progress store " + path.string() + ": " +
+                          problem.message);
+    };
 
     SqliteStoreOpening opening;
     Cache cache;
     std::unique_ptr<Connection> connection;
     try {
-        connection = tryOpen(cache);
+        connection = openWaiting(cache);
     } catch (const Unusable& problem) {
-        if (problem.busy) {
-            throw StoreError("the progress store " + path.string() +
-                             " is in use by another process: " + problem.message);
-        }
+        if (!problem.damaged) throw refuse(problem);
         opening.whyMoved = problem.message;
         opening.movedAside = MoveAside(path);
         cache.clear();
         try {
-            connection = tryOpen(cache);
+            connection = openWaiting(cache);
         } catch (const Unusable& again) {
-            throw StoreError("cannot create a progress store at " + path.string() + ": " +
-                             again.message);
+            throw refuse(again);
         }
     }
     opening.store.reset(new SqlitePreferenceStore(path, std::move(connection), std::move(cache)));
@@ -400,6 +439,12 @@ void SqlitePreferenceStore::SetString(std::string_view key, std::string_view val
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const {
     return cache_.contains(key);
+}
+
+std::optional<PrefValue> SqlitePreferenceStore::Get(std::string_view key) const {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return std::nullopt;
+    return it->second.value;
 }
 
 std::vector<std::pair<std::string, PrefValue>> SqlitePreferenceStore::Entries() const {

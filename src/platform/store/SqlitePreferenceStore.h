@@ -3,6 +3,7 @@
 // Reads and writes touch only the cache; Commit (end of frame, background, quit) writes what
 // changed in one transaction that survives a crash of the process, and Save additionally
 // syncs the log so that everything written so far survives a power loss.
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -18,8 +19,9 @@ struct sqlite3_stmt;
 
 namespace ry {
 
-// The store cannot be used at all (its directory cannot be created or written, or even a fresh
-// file cannot be created there). The message names the path.
+// The store cannot be used: its directory cannot be created or written, the file cannot be
+// read or written (an I/O error, a read-only file), another process kept it locked too long,
+// or even a fresh file cannot be created there. The message names the path.
 class StoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -29,8 +31,8 @@ class SqlitePreferenceStore;
 
 struct SqliteStoreOpening {
     std::unique_ptr<SqlitePreferenceStore> store;
-    // Where the previous files went when the store at the path was unusable (corrupt, not a
-    // database, not ours, unreadable): the main file first, then its -wal, -shm or -journal.
+    // Where the previous files went when the store at the path was damaged (corrupt, not a
+    // database, not ours): the main file first, then its -wal, -shm or -journal.
     // Nothing is ever deleted, so a player's progress can still be recovered by hand.
     std::vector<std::filesystem::path> movedAside;
     std::string whyMoved;
@@ -41,10 +43,15 @@ struct SqliteStoreOpening {
 
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
-    // Opens or creates the store at `path`, creating missing directories. A file that fails
-    // its check is moved aside and replaced by a fresh store. Throws StoreError when no store
-    // can be opened at that path.
-    static SqliteStoreOpening Open(const std::filesystem::path& path);
+    // How long opening waits for another process's lock on the file before it gives up.
+    static constexpr std::chrono::milliseconds kLockWait{2000};
+
+    // Opens or creates the store at `path`, creating missing directories. A damaged file (not
+    // a database, failing its check, tables that are not the game's) is moved aside and
+    // replaced by a fresh store. Throws StoreError, moving nothing, when the file cannot be
+    // used for any other reason.
+    static SqliteStoreOpening Open(const std::filesystem::path& path,
+                                   std::chrono::milliseconds lockWait = kLockWait);
 
     // Commits what is still pending: a normal shutdown loses nothing.
     ~SqlitePreferenceStore() override;
@@ -59,6 +66,7 @@ public:
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
     void SetString(std::string_view key, std::string_view value) override;
     bool HasKey(std::string_view key) const override;
+    std::optional<PrefValue> Get(std::string_view key) const override;
 
     // Neither throws: a failed write (disk full, I/O error, another process holding the file)
     // keeps every change pending for the next Commit or Save and is reported by LastError.

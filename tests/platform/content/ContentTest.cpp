@@ -222,6 +222,25 @@ TEST_F(ContentTest, RepeatedKeyIsAnErrorAtItsObject) {
     EXPECT_EQ(LoadError("ok"), "(loaded)");
 }
 
+// Nesting of mixed arrays and objects, `levels` deep: [{"a": [{"a": ... 1 ...}]}].
+std::string Nested(int levels) {
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) {
+        open += i % 2 == 0 ? "[" : "{\"a\": ";
+        close.insert(0, i % 2 == 0 ? "]" : "}");
+    }
+    return open + "1" + close;
+}
+
+TEST_F(ContentTest, NestingDeeperThanSixtyFourLevelsIsRefused) {
+    Write("edge", Nested(64));
+    EXPECT_EQ(LoadError("edge"), "(loaded)");
+    for (int levels : {65, 10000}) {
+        Write("deep", Nested(levels));
+        EXPECT_EQ(LoadError("deep"), "deep.json: nested deeper than 64 levels") << levels;
+    }
+}
+
 TEST_F(ContentTest, LibraryLoadsEachFileOnceAndRetriesFailures) {
     Write("ads", R"({"interval": 30})");
     ContentLibrary library(dir_);

@@ -166,6 +166,27 @@ TYPED_TEST(PreferenceStoreTest, LatestWriteWinsEvenAcrossKinds) {
     }
 }
 
+// The point look-up the script's pref commands use: the value as its kind, the latest write,
+// nothing for an absent key or a near miss.
+TYPED_TEST(PreferenceStoreTest, GetReturnsTheStoredValueWithItsKind) {
+    PreferenceStore& store = this->store();
+    for (std::size_t i = 0; i < std::size(kValueCases); ++i)
+        Store(store, KeyOf(i), kValueCases[i].value);
+    store.SetFloat("Volume", 1.0f);
+    store.SetString("Volume", "1");
+    for (bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "reopened" : "same run");
+        if (reopened) this->backend.Reopen();
+        for (std::size_t i = 0; i < std::size(kValueCases); ++i) {
+            const auto value = this->store().Get(KeyOf(i));
+            EXPECT_TRUE(value && SameBits(*value, kValueCases[i].value)) << kValueCases[i].what;
+        }
+        EXPECT_EQ(this->store().Get("Volume"), PrefValue(std::string("1")));
+        EXPECT_EQ(this->store().Get("volume"), std::nullopt);
+        EXPECT_EQ(this->store().Get(""), std::nullopt);
+    }
+}
+
 TYPED_TEST(PreferenceStoreTest, KeysAreCaseSensitive) {
     PreferenceStore& store = this->store();
     store.SetInt("Car1", 1001);

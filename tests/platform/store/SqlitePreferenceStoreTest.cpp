@@ -1,5 +1,6 @@
 // What only the on-disk store has to get right: durability at each step, crashes, damaged
 // files and failing disks.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,6 +9,8 @@
 
 #include <functional>
 #include <optional>
+
+#include <sqlite3.h>
 
 #include "platform/store/SqlitePreferenceStore.h"
 #include "platform/store/TempDir.h"
@@ -213,6 +216,14 @@ const DamageCase kDamageCases[] = {
          test::WriteBytes(path, bytes);
          return bytes;
      }},
+    {"TablesMissing",
+     [](const test::TempDir&, const fs::path& path) -> std::optional<std::string> {
+         sqlite3* db = nullptr;
+         sqlite3_open(path.c_str(), &db);
+         sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+         return test::ReadBytes(path);
+     }},
     {"DirectoryInTheWay",
      [](const test::TempDir&, const fs::path& path) -> std::optional<std::string> {
          fs::create_directory(path);
@@ -278,6 +289,119 @@ TEST(SqlitePreferenceStore, EachDamagedFileGetsItsOwnName) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<fs::path> MovedAside(const fs::path& dir) {
+    std::vector<fs::path> moved;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+            moved.push_back(entry.path());
+    return moved;
+}
+
+// Processes that create one store at the same moment: the one that comes second waits for the
+// first one's tables instead of taking its half-made file for a damaged one.
+TEST(SqlitePreferenceStore, StoresCreatedAtOnceByManyProcessesAreOneStore) {
+    test::TempDir dir;
+    constexpr int kProcesses = 6;
+    for (int round = 0; round < 8; ++round) {
+        const fs::path path = dir / ("round" + std::to_string(round)) / "prefs.db";
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> children;
+        for (int p = 0; p < kProcesses; ++p) {
+            pid_t pid = fork();
+            if (pid == 0) {
+                close(go[1]);
+                char byte;
+                if (read(go[0], &byte, 1) != 0) _exit(3);  // released when the pipe closes
+                try {
+                    auto opening = SqlitePreferenceStore::Open(path);
+                    if (!opening.movedAside.empty()) _exit(1);
+                    opening.store->SetInt("Process" + std::to_string(p), p);
+                    // A commit never waits for another writer; it is retried instead.
+                    for (int attempt = 0; attempt < 5000; ++attempt) {
+                        opening.store->Save();
+                        if (opening.store->LastError().empty()) _exit(0);
+                        usleep(1000);
+                    }
+                    _exit(2);
+                } catch (const std::exception& e) {
+                    fprintf(stderr, "process %d: %s\n", p, e.what());
+                    _exit(4);
+                }
+            }
+            children.push_back(pid);
+        }
+        close(go[0]);
+        close(go[1]);
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "round " << round << ": status " << status;
+        }
+        EXPECT_TRUE(MovedAside(path.parent_path()).empty()) << "round " << round;
+        auto store = OpenClean(path);
+        for (int p = 0; p < kProcesses; ++p)
+            EXPECT_EQ(store->GetInt("Process" + std::to_string(p), -1), p) << "round " << round;
+    }
+}
+
+// Held by another process past the wait: an error naming the store, and the file untouched.
+TEST(SqlitePreferenceStore, AStoreLockedTooLongIsAnErrorAndStaysWhereItIs) {
+    test::TempDir dir;
+    const fs::path path = dir / "prefs.db";
+    OpenClean(path)->SetInt("PlayerCurrentCoins", 750);
+
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    try {
+        SqlitePreferenceStore::Open(path, std::chrono::milliseconds(50));
+        ADD_FAILURE() << "opened a store another process holds";
+    } catch (const StoreError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(path.string()), std::string::npos) << message;
+        EXPECT_NE(message.find("locked"), std::string::npos) << message;
+    }
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+
+    EXPECT_TRUE(MovedAside(dir.path()).empty());
+    EXPECT_EQ(OpenClean(path)->GetInt("PlayerCurrentCoins"), 750);
+}
+
+// A file the process cannot open (here: no descriptor left) is no damaged file.
+TEST(SqlitePreferenceStore, AStoreThatCannotBeOpenedIsAnErrorAndStaysWhereItIs) {
+    test::TempDir dir;
+    const fs::path path = dir / "prefs.db";
+    OpenClean(path)->SetInt("PlayerCurrentCoins", 750);
+    enum Step : int { Refused = 0, Opened, OtherError };
+    const int result = RunInChild([&]() -> int {
+        const int lowest = open("/dev/null", O_RDONLY);
+        if (lowest < 0) return OtherError;
+        close(lowest);
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        const rlimit generous = limit;
+        limit.rlim_cur = static_cast<rlim_t>(lowest);
+        setrlimit(RLIMIT_NOFILE, &limit);
+        try {
+            SqlitePreferenceStore::Open(path);
+            return Opened;
+        } catch (const StoreError& error) {
+            // The sanitizers' checks need descriptors of their own.
+            setrlimit(RLIMIT_NOFILE, &generous);
+            return std::string(error.what()).find(path.string()) != std::string::npos ? Refused
+                                                                                      : OtherError;
+        }
+    });
+    EXPECT_EQ(result, Refused);
+    EXPECT_TRUE(MovedAside(dir.path()).empty());
+    EXPECT_EQ(OpenClean(path)->GetInt("PlayerCurrentCoins"), 750);
+}
 
 // A full disk: the file-size limit makes every write that grows a file fail, as a full disk
 // does. Runs in a child so that the limit stays there.
