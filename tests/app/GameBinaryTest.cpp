@@ -271,7 +271,8 @@ TEST_F(GameBinaryTest, ConfigFeedsTheDeviceAndBadConfigExits2) {
     EXPECT_EQ(nlohmann::json::parse(clock.out)["clock"], 1767225601);
 
     for (const char* bad :
-         {R"({"device": )", R"([1, 2])", R"({"device": {"screenWidth": 0}})", R"({"device": 5})"}) {
+         {R"({"device": )", R"([1, 2])", R"({"device": {"screenWidth": 0}})", R"({"device": 5})",
+          R"({"ads": {"admob": {"rewarded": {"fill": "no"}}}})"}) {
         WriteBytes(dir / "bad.json", bad);
         Result b =
             RunGame({"--headless", "--data-dir", (dir / "bad-data").string(), "--config",
