@@ -163,8 +163,7 @@ public:
                                std::string message) override;
     void OnEbrinAdsShowStart(std::string placementId) override;
     void OnEbrinAdsShowClick(std::string placementId) override;
-    void OnEbrinAdsShowComplete(std::string placementId,
-                                ebrin::ShowCompletionState state) override;
+    void OnEbrinAdsShowComplete(std::string placementId, ebrin::ShowCompletionState state) override;
 
     // --- interstitials (AdsInappManager_Interstitial.cpp) ------------------------------------
     void ShowInterstitial();

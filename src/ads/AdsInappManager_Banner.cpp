@@ -18,9 +18,9 @@ void AdsInappManager::RequestAdmobBanner() {
         bannerView.reset();
     }
     const admob::AdSize size =
-        isUsingAdaptiveBanner ? admob::AdSize::AnchoredAdaptive(GetDevice().orientation(),
-                                                                GetDevice().screenWidth())
-                              : admob::AdSize::Banner();
+        isUsingAdaptiveBanner
+            ? admob::AdSize::AnchoredAdaptive(GetDevice().orientation(), GetDevice().screenWidth())
+            : admob::AdSize::Banner();
     bannerView = AdMobSdk().CreateBannerView(admobBannerID, size, selectAdmobAdPosition);
     bannerView->onFailedToLoad = Callback(&AdsInappManager::AdmobBannerFailedToLoad);
     bannerView->onLoaded = Callback(&AdsInappManager::AdmobBannerLoaded);
@@ -33,9 +33,9 @@ void AdsInappManager::RequestAdmobBanner2() {
         bannerView2.reset();
     }
     const admob::AdSize size =
-        isUsingAdaptiveBanner ? admob::AdSize::AnchoredAdaptive(GetDevice().orientation(),
-                                                                GetDevice().screenWidth())
-                              : admob::AdSize::Banner();
+        isUsingAdaptiveBanner
+            ? admob::AdSize::AnchoredAdaptive(GetDevice().orientation(), GetDevice().screenWidth())
+            : admob::AdSize::Banner();
     bannerView2 = AdMobSdk().CreateBannerView(admobBanner2ID, size, selectAdmobAdPosition);
     bannerView2->onFailedToLoad = Callback(&AdsInappManager::AdmobBanner2FailedToLoad);
     bannerView2->onLoaded = Callback(&AdsInappManager::AdmobBanner2Loaded);

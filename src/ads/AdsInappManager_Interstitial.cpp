@@ -49,15 +49,21 @@ void AdsInappManager::RequestInterstitialSlot(int slot) {
         void (AdsInappManager::*loaded)();
         void (AdsInappManager::*closed)();
     };
-    Slot s = slot == 1   ? Slot{isInterstitial1Loading, interstitial, admobInterstitialID1,
+    Slot s = slot == 1   ? Slot{isInterstitial1Loading,
+                              interstitial,
+                              admobInterstitialID1,
                               &AdsInappManager::Interstitial1FailedToLoad,
                               &AdsInappManager::Interstitial1Loaded,
                               &AdsInappManager::HandleOnAdClosed}
-             : slot == 2 ? Slot{isInterstitial2Loading, interstitial2, admobInterstitialID2,
+             : slot == 2 ? Slot{isInterstitial2Loading,
+                                interstitial2,
+                                admobInterstitialID2,
                                 &AdsInappManager::Interstitial2FailedToLoad,
                                 &AdsInappManager::Interstitial2Loaded,
                                 &AdsInappManager::HandleOnAdClosed2}
-                         : Slot{isInterstitial3Loading, interstitial3, admobInterstitialID3,
+                         : Slot{isInterstitial3Loading,
+                                interstitial3,
+                                admobInterstitialID3,
                                 &AdsInappManager::Interstitial3FailedToLoad,
                                 &AdsInappManager::Interstitial3Loaded,
                                 &AdsInappManager::HandleOnAdClosed3};

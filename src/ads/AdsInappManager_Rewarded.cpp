@@ -168,7 +168,8 @@ void AdsInappManager::GetReward() {
     UIController* ui = engine.FindObjectOfType<UIController>();
     if (!gm || !ui) return;
     if (const LevelManager* level = CurrentLevelOf(*gm); level && ui->TotalRewardTxt)
-        ui->TotalRewardTxt->SetText(std::to_string(std::int64_t{level->levelReward} + kRewardCoins));
+        ui->TotalRewardTxt->SetText(
+            std::to_string(std::int64_t{level->levelReward} + kRewardCoins));
     SetActive(ui->X2CoinsBtn, false);
 }
 

@@ -68,8 +68,7 @@ void AddStateOfManager(ScriptRunner& runner) {
             {"isWaitingForNoAdAvailable", m->isWaitingForNoAdAvailable},
             {"showAppOpenAd", m->showAppOpenAd},
             {"interstitialReady", m->IsInterstitialReady()},
-            {"rewardedReady", m->IsRewardedAvailable() ||
-                                  m->isFacebookRewardedLoaded},
+            {"rewardedReady", m->IsRewardedAvailable() || m->isFacebookRewardedLoaded},
             {"appOpenReady", m->IsAdAvailableAppOpen() || m->IsAdAvailableAppOpen2()},
             {"admobBannerRefreshMultiplier", m->admobBannerRefreshMultiplier},
         };
@@ -80,7 +79,8 @@ void AddStateOfManager(ScriptRunner& runner) {
 
 void AddAdsCommands(ScriptRunner& runner, Game& game) {
     runner.AddCommand(
-        "ads", "ads admob|audience|ebrin|all init|banner|interstitial|rewarded|appopen KEY VALUE...",
+        "ads",
+        "ads admob|audience|ebrin|all init|banner|interstitial|rewarded|appopen KEY VALUE...",
         [&runner, &game](ScriptArgs& a) {
             const std::string network = a.Word("NETWORK");
             const std::string part = a.Word("FORMAT");
@@ -113,8 +113,7 @@ void AddAdsCommands(ScriptRunner& runner, Game& game) {
                     }
                 }
             }
-            AdSandbox& sandbox =
-                EnsureAdNetworks(runner.engine(), game.content(), game.config());
+            AdSandbox& sandbox = EnsureAdNetworks(runner.engine(), game.content(), game.config());
             for (AdNetworkKind n : targets)
                 for (const auto& [key, value] : values)
                     SetSandboxValue(sandbox.settings, n, part, key, value);
@@ -126,8 +125,8 @@ void AddAdsCommands(ScriptRunner& runner, Game& game) {
         AdSandbox* sandbox = runner.engine().FindObjectOfType<AdSandbox>();
         if (what == "screen") {
             nlohmann::ordered_json out;
-            out["fullscreen"] = Describe(sandbox ? sandbox->FullScreenAds()
-                                                 : std::vector<AdSandbox::OnScreen>{});
+            out["fullscreen"] =
+                Describe(sandbox ? sandbox->FullScreenAds() : std::vector<AdSandbox::OnScreen>{});
             out["banners"] =
                 Describe(sandbox ? sandbox->Banners() : std::vector<AdSandbox::OnScreen>{});
             runner.PrintJson(out);
@@ -147,20 +146,19 @@ void AddAdsCommands(ScriptRunner& runner, Game& game) {
         runner.RunFrames(1);
     });
 
-    runner.AddCommand(
-        "expect-ad", "expect-ad ACTION FORMAT [NETWORK]", [&runner](ScriptArgs& a) {
-            const std::string action = a.Word("ACTION");
-            const std::string format = a.Word("FORMAT");
-            const std::string network = a.AtEnd() ? "*" : a.Word("NETWORK");
-            a.End();
-            const auto& pending = runner.engine().events().Pending();
-            if (std::none_of(pending.begin(), pending.end(), [&](const nlohmann::json& e) {
-                    return Matches(e, action, format, network);
-                })) {
-                a.Fail("no ad event " + action + " " + format +
-                       (network == "*" ? "" : " " + network) + " since the last `events`");
-            }
-        });
+    runner.AddCommand("expect-ad", "expect-ad ACTION FORMAT [NETWORK]", [&runner](ScriptArgs& a) {
+        const std::string action = a.Word("ACTION");
+        const std::string format = a.Word("FORMAT");
+        const std::string network = a.AtEnd() ? "*" : a.Word("NETWORK");
+        a.End();
+        const auto& pending = runner.engine().events().Pending();
+        if (std::none_of(pending.begin(), pending.end(), [&](const nlohmann::json& e) {
+                return Matches(e, action, format, network);
+            })) {
+            a.Fail("no ad event " + action + " " + format + (network == "*" ? "" : " " + network) +
+                   " since the last `events`");
+        }
+    });
 
     runner.AddCommand("overlay", "overlay", [&runner](ScriptArgs& a) {
         a.End();
@@ -172,22 +170,20 @@ void AddAdsCommands(ScriptRunner& runner, Game& game) {
         runner.PrintJson(out);
     });
 
-    runner.AddCommand("expect-overlay", "expect-overlay TEXTURE drawn|not-drawn",
-                      [](ScriptArgs& a) {
-                          const std::string texture = a.Word("TEXTURE");
-                          const std::string how = a.Word("drawn|not-drawn");
-                          a.End();
-                          if (how != "drawn" && how != "not-drawn")
-                              a.Fail("expected drawn or not-drawn, found \"" + how + "\"");
-                          const auto& draws = GUI::draws();
-                          const bool drawn =
-                              std::any_of(draws.begin(), draws.end(), [&](const GuiDraw& d) {
-                                  return d.texture == texture;
-                              });
-                          if (drawn != (how == "drawn"))
-                              a.Fail("\"" + texture + "\" is " + (drawn ? "" : "not ") +
-                                     "drawn in the last frame's overlay");
-                      });
+    runner.AddCommand(
+        "expect-overlay", "expect-overlay TEXTURE drawn|not-drawn", [](ScriptArgs& a) {
+            const std::string texture = a.Word("TEXTURE");
+            const std::string how = a.Word("drawn|not-drawn");
+            a.End();
+            if (how != "drawn" && how != "not-drawn")
+                a.Fail("expected drawn or not-drawn, found \"" + how + "\"");
+            const auto& draws = GUI::draws();
+            const bool drawn = std::any_of(draws.begin(), draws.end(),
+                                           [&](const GuiDraw& d) { return d.texture == texture; });
+            if (drawn != (how == "drawn"))
+                a.Fail("\"" + texture + "\" is " + (drawn ? "" : "not ") +
+                       "drawn in the last frame's overlay");
+        });
 
     AddStateOfManager(runner);
 }

@@ -23,7 +23,8 @@ E Choice(const ContentNode& node, const std::array<std::pair<std::string_view, E
     for (const auto& [label, value] : choices)
         if (label == name) return value;
     std::string known;
-    for (const auto& [label, value] : choices) known += (known.empty() ? "" : ", ") + std::string(label);
+    for (const auto& [label, value] : choices)
+        known += (known.empty() ? "" : ", ") + std::string(label);
     node.Fail("unknown value \"" + name + "\" (" + known + ")");
 }
 

@@ -37,9 +37,9 @@ TEST(AdsBannerTest, FailuresFallBackToBannerTwoThenAudienceThenRetryAt25_50_75An
     AdsWorld a(NoBannerFill());
     // Start-up: banner 1 at about 1 s, then banner 2 and Audience Network a frame apart.
     a.Wait(1.5);
-    EXPECT_EQ(a.Ads("request", "banner"), (Lines{"admob banner request admob-banner-1",
-                                                 "admob banner request admob-banner-2",
-                                                 "audience banner request audience-banner"}));
+    EXPECT_EQ(a.Ads("request", "banner"),
+              (Lines{"admob banner request admob-banner-1", "admob banner request admob-banner-2",
+                     "audience banner request audience-banner"}));
     EXPECT_EQ(a.m->admobBannerRefreshMultiplier, 1);
     EXPECT_EQ(a.m->bannerView, nullptr);
     EXPECT_EQ(a.m->bannerView2, nullptr);
@@ -49,10 +49,9 @@ TEST(AdsBannerTest, FailuresFallBackToBannerTwoThenAudienceThenRetryAt25_50_75An
         a.Wait(gaps[retry] - 0.6);
         EXPECT_TRUE(a.Ads("request", "banner").empty()) << "retry " << retry + 1 << " early";
         a.Wait(0.6);
-        EXPECT_EQ(a.Ads("request", "banner"),
-                  (Lines{"admob banner request admob-banner-1",
-                         "admob banner request admob-banner-2",
-                         "audience banner request audience-banner"}))
+        EXPECT_EQ(a.Ads("request", "banner"), (Lines{"admob banner request admob-banner-1",
+                                                     "admob banner request admob-banner-2",
+                                                     "audience banner request audience-banner"}))
             << "retry " << retry + 1;
     }
     EXPECT_EQ(a.m->admobBannerRefreshMultiplier, 3);

@@ -181,8 +181,7 @@ void SetPages(AdsInappManager& m) {
     using Kind = AdsInappManager::DeveloperPage::Kind;
     m.storePages[0] = {"https://tarnwick.example/privacy", {Kind::PlayById, "", "123 45"}};
     m.storePages[2] = {"https://quorvane.example/", {Kind::PlayByName, "Quorvane & Sons", ""}};
-    m.storePages[7] = {"https://tarnwick.example/privacy",
-                       {Kind::AppStore, "coryth/ltd", "987"}};
+    m.storePages[7] = {"https://tarnwick.example/privacy", {Kind::AppStore, "coryth/ltd", "987"}};
 }
 
 struct LinkCase {

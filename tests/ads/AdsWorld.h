@@ -75,7 +75,8 @@ struct AdsWorld {
 
     AdsInappManager* AddManager(const std::function<void(AdsInappManager&)>& tune = {}) {
         Engine::BuildScope scope(w.engine);
-        auto* manager = w.engine.CreateGameObject("AdsInappManager")->AddComponent<AdsInappManager>();
+        auto* manager =
+            w.engine.CreateGameObject("AdsInappManager")->AddComponent<AdsInappManager>();
         Configure(*manager);
         manager->networks = sandbox;
         if (tune) tune(*manager);
@@ -92,8 +93,8 @@ struct AdsWorld {
         for (const auto& e : w.engine.events().Drain()) {
             if (e.value("event", "") == "log") logs.push_back(e.value("line", ""));
             if (e.value("event", "") != "ad") continue;
-            std::string line = e.value("network", "") + " " + e.value("format", "") + " " +
-                               e.value("action", "");
+            std::string line =
+                e.value("network", "") + " " + e.value("format", "") + " " + e.value("action", "");
             if (e.contains("id")) line += " " + e.value("id", "");
             out.push_back(line);
             seen.push_back(line);

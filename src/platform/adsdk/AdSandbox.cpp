@@ -73,10 +73,8 @@ void AdSandbox::Update() {
 
 void AdSandbox::Emit(AdNetworkKind network, std::string_view format, std::string_view action,
                      std::string_view id) {
-    nlohmann::json e{{"event", "ad"},
-                     {"network", NetworkName(network)},
-                     {"format", format},
-                     {"action", action}};
+    nlohmann::json e{
+        {"event", "ad"}, {"network", NetworkName(network)}, {"format", format}, {"action", action}};
     if (!id.empty()) e["id"] = id;
     gameObject().engine().events().Emit(std::move(e));
 }

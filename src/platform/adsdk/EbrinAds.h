@@ -9,8 +9,16 @@ namespace ry::ebrin {
 
 enum class InitializationError { Unknown, InternalError, InvalidArgument, AdBlockerDetected };
 enum class LoadError { Unknown, Initialization, Internal, InvalidArgument, NoFill, Timeout };
-enum class ShowError { Unknown, NotInitialized, NotReady, VideoPlayerError, InvalidArgument,
-                       NoConnection, AlreadyShowing, InternalError };
+enum class ShowError {
+    Unknown,
+    NotInitialized,
+    NotReady,
+    VideoPlayerError,
+    InvalidArgument,
+    NoConnection,
+    AlreadyShowing,
+    InternalError
+};
 enum class ShowCompletionState { Skipped, Completed, Unknown };
 
 class InitializationListener {

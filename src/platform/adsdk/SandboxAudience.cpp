@@ -141,8 +141,8 @@ void AdSandbox::AudienceImpl::Initialize() {
     });
 }
 
-std::unique_ptr<audience::AdView> AdSandbox::AudienceImpl::CreateAdView(
-    std::string placementId, audience::AdSize /*size*/) {
+std::unique_ptr<audience::AdView> AdSandbox::AudienceImpl::CreateAdView(std::string placementId,
+                                                                        audience::AdSize /*size*/) {
     return std::make_unique<Banner>(s_, std::move(placementId));
 }
 

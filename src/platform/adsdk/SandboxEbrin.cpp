@@ -56,9 +56,8 @@ void AdSandbox::EbrinImpl::Load(std::string placementId, ebrin::LoadListener* li
             0, {},
             [this, format, placementId, listener, error] {
                 s_.Emit(kNet, format, "failed", placementId);
-                listener->OnEbrinAdsFailedToLoad(placementId, error,
-                                                 initialized_ ? "unknown placement"
-                                                              : "not initialised");
+                listener->OnEbrinAdsFailedToLoad(
+                    placementId, error, initialized_ ? "unknown placement" : "not initialised");
             },
             guard);
         return;
@@ -102,8 +101,8 @@ void AdSandbox::EbrinImpl::Show(std::string placementId, ebrin::ShowListener* li
     }
     it->second.loaded = false;
     s_.Emit(kNet, format, "show", placementId);
-    s_.After(0, {}, [placementId, listener] { listener->OnEbrinAdsShowStart(placementId); },
-             guard);
+    s_.After(
+        0, {}, [placementId, listener] { listener->OnEbrinAdsShowStart(placementId); }, guard);
 
     auto state = std::make_shared<AdState>();
     state->network = kNet;
@@ -125,11 +124,10 @@ void AdSandbox::EbrinImpl::Show(std::string placementId, ebrin::ShowListener* li
         }
         if (o == ShowOutcome::Completed && rewarded) s_.Emit(kNet, format, "reward", placementId);
         s_.Emit(kNet, format, "close", placementId);
-        const ebrin::ShowCompletionState completion = o == ShowOutcome::Completed
-                                                     ? ebrin::ShowCompletionState::Completed
-                                                 : o == ShowOutcome::Skipped
-                                                     ? ebrin::ShowCompletionState::Skipped
-                                                     : ebrin::ShowCompletionState::Unknown;
+        const ebrin::ShowCompletionState completion =
+            o == ShowOutcome::Completed ? ebrin::ShowCompletionState::Completed
+            : o == ShowOutcome::Skipped ? ebrin::ShowCompletionState::Skipped
+                                        : ebrin::ShowCompletionState::Unknown;
         if (listening) listener->OnEbrinAdsShowComplete(placementId, completion);
     };
     shows_.push_back(state);

@@ -103,7 +103,8 @@ void SetSandboxValue(AdSandboxSettings& settings, AdNetworkKind network, std::st
     }
     std::optional<AdFormatKind> format = ParseFormat(part);
     if (!format || !HasFormat(network, *format)) {
-        Bad("\"" + std::string(part) + "\" is not a format of " + std::string(NetworkName(network)));
+        Bad("\"" + std::string(part) + "\" is not a format of " +
+            std::string(NetworkName(network)));
     }
     SandboxFormat& f = settings.Format(network, *format);
     if (key == "fill") {

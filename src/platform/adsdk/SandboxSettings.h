@@ -23,9 +23,8 @@ enum class AdFormatKind { Banner, Interstitial, Rewarded, AppOpen };
 // Ads reports them as the skipped and the unknown completion state); failed never presents.
 enum class ShowOutcome { Completed, Skipped, ClosedEarly, Failed };
 
-inline constexpr std::array<AdNetworkKind, 3> kAdNetworks{AdNetworkKind::AdMob,
-                                                         AdNetworkKind::Audience,
-                                                         AdNetworkKind::Ebrin};
+inline constexpr std::array<AdNetworkKind, 3> kAdNetworks{
+    AdNetworkKind::AdMob, AdNetworkKind::Audience, AdNetworkKind::Ebrin};
 inline constexpr std::array<AdFormatKind, 4> kAdFormats{
     AdFormatKind::Banner, AdFormatKind::Interstitial, AdFormatKind::Rewarded,
     AdFormatKind::AppOpen};
@@ -53,9 +52,7 @@ struct AdSandboxSettings {
     std::map<std::string, bool, std::less<>> fillByUnit;
 
     SandboxInit& Init(AdNetworkKind network) { return init[static_cast<int>(network)]; }
-    const SandboxInit& Init(AdNetworkKind network) const {
-        return init[static_cast<int>(network)];
-    }
+    const SandboxInit& Init(AdNetworkKind network) const { return init[static_cast<int>(network)]; }
     SandboxFormat& Format(AdNetworkKind network, AdFormatKind format) {
         return formats[static_cast<int>(network)][static_cast<int>(format)];
     }

@@ -164,9 +164,11 @@ TEST(AdSandboxSettingsTest, ASectionOverridesOnlyWhatItNames) {
 TEST(AdSandboxSettingsTest, BadSectionsNameThePlaceAndChangeNothingAfterIt) {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"adcolony": {}})", "adcolony: unknown network"},
-        {R"({"ebrin": {"banner": {"fill": true}}})", "ebrin.banner.fill: \"banner\" is not a format"},
+        {R"({"ebrin": {"banner": {"fill": true}}})",
+         "ebrin.banner.fill: \"banner\" is not a format"},
         {R"({"audience": {"appopen": {"fill": true}}})", "audience.appopen.fill:"},
-        {R"({"admob": {"rewarded": {"fill": "yes"}}})", "admob.rewarded.fill: expected true or false"},
+        {R"({"admob": {"rewarded": {"fill": "yes"}}})",
+         "admob.rewarded.fill: expected true or false"},
         {R"({"admob": {"rewarded": {"latency": -1}}})", "admob.rewarded.latency: expected seconds"},
         {R"({"admob": {"rewarded": {"latency": 4000}}})", "admob.rewarded.latency:"},
         {R"({"admob": {"rewarded": {"outcome": "watched"}}})", "admob.rewarded.outcome:"},
