@@ -1,6 +1,7 @@
 // The sandbox's AdMob: adapters, banners, interstitials, rewarded and app-open ads.
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "platform/adsdk/SandboxNetworks.h"
 
@@ -54,6 +55,21 @@ protected:
             done(fill);
         });
     }
+    // Puts a loaded ad on screen for the format's duration; when the show is set to fail, only
+    // `failed` is heard, in a later frame. `presented` is heard in the frame after the show.
+    void ShowFullScreen(std::function<void()> failed, std::function<void()> presented = {}) {
+        if (!s_ || !state_->loaded || state_->gone) return;
+        state_->loaded = false;
+        const SandboxFormat& b = Behaviour();
+        if (b.outcome == ShowOutcome::Failed) {
+            Emit("present-failed");
+            s_->After(0, state_, std::move(failed));
+            return;
+        }
+        Emit("show");
+        if (presented) s_->After(0, state_, std::move(presented));
+        s_->Present(state_, b.duration, b.outcome);
+    }
     void MarkDestroyed() {
         if (state_->gone) return;
         state_->gone = true;
@@ -100,82 +116,42 @@ private:
     }
 };
 
-class Interstitial final : public admob::InterstitialAd, SandboxAd {
-public:
-    Interstitial(AdSandbox& sandbox, std::string id)
-        : SandboxAd(sandbox, AdFormatKind::Interstitial, std::move(id)) {
-        state_->end = [this](ShowOutcome outcome) {
-            if (outcome == ShowOutcome::Failed) {
-                Emit("present-failed");
-                Fire(onFailedToPresent, kNotPresented);
-            } else {
-                Emit("close");
-                Fire(onClosed);
-            }
-        };
-    }
-    void LoadAd(const admob::AdRequest&) override {
-        AnswerLoad([this](bool filled) {
-            if (filled)
-                Fire(onLoaded);
-            else
-                Fire(onFailedToLoad, kNoFill);
-        });
-    }
-    bool IsLoaded() const override { return state_->loaded && !state_->gone; }
-    void Show() override {
-        if (!s_ || !IsLoaded()) return;
-        state_->loaded = false;
-        const SandboxFormat& b = Behaviour();
-        if (b.outcome == ShowOutcome::Failed) {
-            Emit("present-failed");
-            s_->After(0, state_, [this] { Fire(onFailedToPresent, kNotPresented); });
-            return;
-        }
-        Emit("show");
-        s_->Present(state_, b.duration, b.outcome);
-    }
-    void Destroy() override { MarkDestroyed(); }
-};
+// Interstitials and rewarded ads: the same life, and a reward before the close for the latter.
+template <class Base>
+class FullScreen final : public Base, SandboxAd {
+    static constexpr bool kRewarded = std::is_base_of_v<admob::RewardedAd, Base>;
 
-class Rewarded final : public admob::RewardedAd, SandboxAd {
 public:
-    Rewarded(AdSandbox& sandbox, std::string id)
-        : SandboxAd(sandbox, AdFormatKind::Rewarded, std::move(id)) {
+    FullScreen(AdSandbox& sandbox, std::string id)
+        : SandboxAd(sandbox, kRewarded ? AdFormatKind::Rewarded : AdFormatKind::Interstitial,
+                    std::move(id)) {
         state_->end = [this](ShowOutcome outcome) {
             if (outcome == ShowOutcome::Failed) {
                 Emit("present-failed");
-                Fire(onFailedToPresent, kNotPresented);
+                Fire(this->onFailedToPresent, kNotPresented);
                 return;
             }
-            if (outcome == ShowOutcome::Completed) {
-                Emit("reward");
-                Fire(onUserEarnedReward, kReward);
+            if constexpr (kRewarded) {
+                if (outcome == ShowOutcome::Completed) {
+                    Emit("reward");
+                    Fire(this->onUserEarnedReward, kReward);
+                }
             }
             Emit("close");
-            Fire(onClosed);
+            Fire(this->onClosed);
         };
     }
     void LoadAd(const admob::AdRequest&) override {
         AnswerLoad([this](bool filled) {
             if (filled)
-                Fire(onLoaded);
+                Fire(this->onLoaded);
             else
-                Fire(onFailedToLoad, kNoFill);
+                Fire(this->onFailedToLoad, kNoFill);
         });
     }
     bool IsLoaded() const override { return state_->loaded && !state_->gone; }
     void Show() override {
-        if (!s_ || !IsLoaded()) return;
-        state_->loaded = false;
-        const SandboxFormat& b = Behaviour();
-        if (b.outcome == ShowOutcome::Failed) {
-            Emit("present-failed");
-            s_->After(0, state_, [this] { Fire(onFailedToPresent, kNotPresented); });
-            return;
-        }
-        Emit("show");
-        s_->Present(state_, b.duration, b.outcome);
+        ShowFullScreen([this] { Fire(this->onFailedToPresent, kNotPresented); });
     }
     void Destroy() override { MarkDestroyed(); }
 };
@@ -196,20 +172,11 @@ public:
         };
     }
     void Show() override {
-        if (!s_ || !state_->loaded || state_->gone) return;
-        state_->loaded = false;
-        const SandboxFormat& b = Behaviour();
-        if (b.outcome == ShowOutcome::Failed) {
-            Emit("present-failed");
-            s_->After(0, state_, [this] { Fire(onFailedToPresent, kNotPresented); });
-            return;
-        }
-        Emit("show");
-        s_->After(0, state_, [this] {
-            Fire(onPresented);
-            Fire(onPaid, kValue);
-        });
-        s_->Present(state_, b.duration, b.outcome);
+        ShowFullScreen([this] { Fire(onFailedToPresent, kNotPresented); },
+                       [this] {
+                           Fire(onPresented);
+                           Fire(onPaid, kValue);
+                       });
     }
     void Destroy() override { MarkDestroyed(); }
 };
@@ -242,11 +209,11 @@ std::unique_ptr<admob::BannerView> AdSandbox::AdMobImpl::CreateBannerView(
 
 std::unique_ptr<admob::InterstitialAd> AdSandbox::AdMobImpl::CreateInterstitialAd(
     std::string adUnitId) {
-    return std::make_unique<Interstitial>(s_, std::move(adUnitId));
+    return std::make_unique<FullScreen<admob::InterstitialAd>>(s_, std::move(adUnitId));
 }
 
 std::unique_ptr<admob::RewardedAd> AdSandbox::AdMobImpl::CreateRewardedAd(std::string adUnitId) {
-    return std::make_unique<Rewarded>(s_, std::move(adUnitId));
+    return std::make_unique<FullScreen<admob::RewardedAd>>(s_, std::move(adUnitId));
 }
 
 void AdSandbox::AdMobImpl::LoadAppOpenAd(std::string adUnitId, ScreenOrientation /*orientation*/,
