@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ads/AdsWorld.h"
-#include "battle/BattleTestScene.h"
+#include "battle/BattleFixture.h"
 #include "platform/store/PreferenceStore.h"
 #include "progress/Keys.h"
 
