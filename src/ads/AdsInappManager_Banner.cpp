@@ -12,16 +12,18 @@ constexpr float kBannerRetryStep = 25.0f;
 
 }  // namespace
 
+admob::AdSize AdsInappManager::BannerSize() const {
+    if (!isUsingAdaptiveBanner) return admob::AdSize::Banner();
+    const Device& device = GetDevice();
+    return admob::AdSize::AnchoredAdaptive(device.orientation(), device.screenWidth());
+}
+
 void AdsInappManager::RequestAdmobBanner() {
     if (bannerView) {
         bannerView->Destroy();
         bannerView.reset();
     }
-    const admob::AdSize size =
-        isUsingAdaptiveBanner
-            ? admob::AdSize::AnchoredAdaptive(GetDevice().orientation(), GetDevice().screenWidth())
-            : admob::AdSize::Banner();
-    bannerView = AdMobSdk().CreateBannerView(admobBannerID, size, selectAdmobAdPosition);
+    bannerView = AdMobSdk().CreateBannerView(admobBannerID, BannerSize(), selectAdmobAdPosition);
     bannerView->onFailedToLoad = Callback(&AdsInappManager::AdmobBannerFailedToLoad);
     bannerView->onLoaded = Callback(&AdsInappManager::AdmobBannerLoaded);
     bannerView->LoadAd(admob::AdRequest{});
@@ -32,11 +34,7 @@ void AdsInappManager::RequestAdmobBanner2() {
         bannerView2->Destroy();
         bannerView2.reset();
     }
-    const admob::AdSize size =
-        isUsingAdaptiveBanner
-            ? admob::AdSize::AnchoredAdaptive(GetDevice().orientation(), GetDevice().screenWidth())
-            : admob::AdSize::Banner();
-    bannerView2 = AdMobSdk().CreateBannerView(admobBanner2ID, size, selectAdmobAdPosition);
+    bannerView2 = AdMobSdk().CreateBannerView(admobBanner2ID, BannerSize(), selectAdmobAdPosition);
     bannerView2->onFailedToLoad = Callback(&AdsInappManager::AdmobBanner2FailedToLoad);
     bannerView2->onLoaded = Callback(&AdsInappManager::AdmobBanner2Loaded);
     bannerView2->LoadAd(admob::AdRequest{});
