@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "ads/AdsInappManager.h"
-#include "app/Game.h"
 #include "app/ScriptRunner.h"
 #include "content/AdsSetup.h"
 #include "platform/adsdk/AdSandbox.h"
+#include "platform/content/Content.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Gui.h"
@@ -77,11 +77,11 @@ void AddStateOfManager(ScriptRunner& runner) {
 
 }  // namespace
 
-void AddAdsCommands(ScriptRunner& runner, Game& game) {
+void AddAdsCommands(ScriptRunner& runner, ContentLibrary& content, const nlohmann::json& config) {
     runner.AddCommand(
         "ads",
         "ads admob|audience|ebrin|all init|banner|interstitial|rewarded|appopen KEY VALUE...",
-        [&runner, &game](ScriptArgs& a) {
+        [&runner, &content, &config](ScriptArgs& a) {
             const std::string network = a.Word("NETWORK");
             const std::string part = a.Word("FORMAT");
             std::vector<std::pair<std::string, nlohmann::json>> values;
@@ -113,7 +113,7 @@ void AddAdsCommands(ScriptRunner& runner, Game& game) {
                     }
                 }
             }
-            AdSandbox& sandbox = EnsureAdNetworks(runner.engine(), game.content(), game.config());
+            AdSandbox& sandbox = EnsureAdNetworks(runner.engine(), content, config);
             for (AdNetworkKind n : targets)
                 for (const auto& [key, value] : values)
                     SetSandboxValue(sandbox.settings, n, part, key, value);

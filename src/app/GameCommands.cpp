@@ -10,7 +10,7 @@ namespace ry {
 
 void AddGameCommands(ScriptRunner& runner, Game& game) {
     AddBattleCommands(runner);
-    AddAdsCommands(runner, game);
+    AddAdsCommands(runner, game.content(), game.config());
 }
 
 }  // namespace ry
