@@ -1,14 +1,185 @@
+// The ad manager's core: the singleton, start-up and the three networks' initialisation, the
+// Ebrin Ads listener, the app-open permit, the reward hand-off and the full-screen overlay.
 #include "ads/AdsInappManager.h"
 
-namespace ry {
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Gui.h"
 
-// No network is wired yet: these are reached only once an instance exists.
-void AdsInappManager::ShowBanner() {}
-void AdsInappManager::HideBanner() {}
-void AdsInappManager::ShowInterstitial() {}
-void AdsInappManager::MoreGames() {}
-void AdsInappManager::RateUs() {}
-void AdsInappManager::PrivacyPolicy() {}
-void AdsInappManager::FetchAndCheckRewardedAd(std::string) {}
+namespace ry {
+namespace {
+
+constexpr const char* kEbrinInitFailed = "EBRIN ADS INITIALIZATION FAILED...";
+constexpr float kAdapterBannerDelay = 1.0f;
+constexpr float kAdapterAppOpenDelay = 2.0f;
+constexpr float kFacebookFirstCheck = 0.5f;
+constexpr float kFacebookCheckEvery = 3.0f;
+constexpr float kAppOpenPermitDelay = 3.0f;
+constexpr Color kOpaqueWhite{1, 1, 1, 1};
+
+}  // namespace
+
+AdsInappManager::AdsInappManager() {
+    RegisterInvokable("RequestAdmobBanner", &AdsInappManager::RequestAdmobBanner);
+    RegisterInvokable("RequestAppOpenAd", &AdsInappManager::RequestAppOpenAd);
+    RegisterInvokable("CheckFacebookInitialized", &AdsInappManager::CheckFacebookInitialized);
+}
+
+AdsInappManager::~AdsInappManager() = default;
+
+void AdsInappManager::Awake() {
+    if (instance && instance->alive()) {
+        Engine::Current().DestroyImmediate(&gameObject());
+        return;
+    }
+    instance = this;
+    DontDestroyOnLoad(&gameObject());
+}
+
+void AdsInappManager::Start() {
+    appOpenAdOrientation = GetDevice().orientation();
+    if (usingBannerAd) isBannerShowing = true;
+    InitializeGoogleAds();
+    InitializeEbrinAds();
+    InitializeFacebookAds();
+}
+
+void AdsInappManager::InitializeGoogleAds() {
+    AdMobSdk().Initialize(Callback(&AdsInappManager::OnMobileAdsInitialized));
+}
+
+void AdsInappManager::OnMobileAdsInitialized(admob::InitializationStatus status) {
+    for (const auto& [adapter, adapterStatus] : status) {
+        if (adapterStatus.initializationState != admob::AdapterState::Ready) continue;
+        isAdmobInitialized = true;
+        RequestAdmobInterstitial();
+        if (usingBannerAd) Invoke("RequestAdmobBanner", kAdapterBannerDelay);
+        Invoke("RequestAppOpenAd", kAdapterAppOpenDelay);
+    }
+}
+
+void AdsInappManager::InitializeEbrinAds() {
+    EbrinSdk().Initialize(ebrinAdsGameId, false, this);
+}
+
+void AdsInappManager::OnInitializationComplete() {
+    isEbrinAdsInitialized = true;
+    loadEbrinInterstitialAd();
+    if (usingRewardedAd) loadEbrinRewardedAd();
+}
+
+void AdsInappManager::OnInitializationFailed(ebrin::InitializationError, std::string) {
+    isEbrinAdsInitialized = false;
+    Debug::LogError(kEbrinInitFailed);
+}
+
+void AdsInappManager::InitializeFacebookAds() {
+    AudienceSdk().Initialize();
+    InvokeRepeating("CheckFacebookInitialized", kFacebookFirstCheck, kFacebookCheckEvery);
+}
+
+void AdsInappManager::CheckFacebookInitialized() {
+    if (AudienceSdk().IsInitialized()) CancelInvoke("CheckFacebookInitialized");
+}
+
+void AdsInappManager::loadEbrinInterstitialAd() {
+    if (!isEbrinAdsInitialized || isEbrinAdsInterstitialLoading) return;
+    EbrinSdk().Load(ebrinAdsInterStitialId, this);
+    isEbrinAdsInterstitialLoading = true;
+}
+
+void AdsInappManager::loadEbrinRewardedAd() {
+    if (!isEbrinAdsInitialized || isEbrinAdsRewardedLoading) return;
+    EbrinSdk().Load(ebrinAdsRewardedId, this);
+    isEbrinAdsRewardedLoading = true;
+}
+
+void AdsInappManager::OnEbrinAdsAdLoaded(std::string placementId) {
+    if (placementId == ebrinAdsInterStitialId) {
+        isEbrinAdsInterstitialLoaded = true;
+        isEbrinAdsInterstitialLoading = false;
+    }
+    if (placementId == ebrinAdsRewardedId) {
+        isEbrinAdsRewardedLoaded = true;
+        isEbrinAdsRewardedLoading = false;
+    }
+}
+
+void AdsInappManager::OnEbrinAdsFailedToLoad(std::string placementId, ebrin::LoadError,
+                                             std::string) {
+    if (placementId == ebrinAdsInterStitialId) {
+        isEbrinAdsInterstitialLoaded = false;
+        isEbrinAdsInterstitialLoading = false;
+    }
+    if (placementId == ebrinAdsRewardedId) {
+        isEbrinAdsRewardedLoaded = false;
+        isEbrinAdsRewardedLoading = false;
+    }
+}
+
+void AdsInappManager::OnEbrinAdsShowFailure(std::string placementId, ebrin::ShowError,
+                                            std::string) {
+    if (placementId == ebrinAdsInterStitialId) loadEbrinInterstitialAd();
+    if (placementId == ebrinAdsRewardedId) loadEbrinRewardedAd();
+    isDisplayingAd = false;
+    StartCoroutine(PermitAppOpenAdShow());
+}
+
+void AdsInappManager::OnEbrinAdsShowStart(std::string) {}
+
+void AdsInappManager::OnEbrinAdsShowClick(std::string) {}
+
+void AdsInappManager::OnEbrinAdsShowComplete(std::string placementId,
+                                             ebrin::ShowCompletionState state) {
+    if (placementId == ebrinAdsInterStitialId) {
+        isEbrinAdsInterstitialLoaded = false;
+        loadEbrinInterstitialAd();
+        RequestAdmobInterstitial();
+    } else if (placementId == ebrinAdsRewardedId &&
+               state == ebrin::ShowCompletionState::Completed) {
+        isEbrinAdsRewardedLoaded = false;
+        userGrantedReward = true;
+        loadEbrinRewardedAd();
+    }
+    isDisplayingAd = false;
+    StartCoroutine(PermitAppOpenAdShow());
+}
+
+Routine AdsInappManager::PermitAppOpenAdShow() {
+    co_await WaitForSeconds{kAppOpenPermitDelay};
+    showAppOpenAd = true;
+}
+
+void AdsInappManager::LateUpdate() {
+    if (!userGrantedReward) return;
+    userGrantedReward = false;
+    GetReward();
+}
+
+void AdsInappManager::OnApplicationPause(bool paused) {
+    if (!paused) ShowAdIfAvailable();
+}
+
+void AdsInappManager::OnDestroy() {
+    if (adView) adView->Dispose();
+    if (facebook_rewarded) facebook_rewarded->Dispose();
+    if (facebook_interstital) facebook_interstital->Dispose();
+    if (instance == this) instance = nullptr;
+}
+
+void AdsInappManager::OnGUI() {
+    const Device& device = GetDevice();
+    const Rect screen{0, 0, static_cast<float>(device.screenWidth()),
+                      static_cast<float>(device.screenHeight())};
+    auto draw = [&screen](const std::string& texture) {
+        GUI::color = kOpaqueWhite;
+        GUI::DrawTexture(screen, texture);
+        GUI::color = kOpaqueWhite;
+    };
+    if (isDisplayingAd) draw(LoadingAd);
+    if (isWaitingForRewarded) draw(LoadingAd);
+    if (isWaitingForNoAdAvailable) draw(NoAdAvailable);
+}
 
 }  // namespace ry

@@ -7,6 +7,8 @@
 #include "app/CommandLine.h"
 #include "app/RunFiles.h"
 #include "app/ScriptRunner.h"
+#include "content/AdsSetup.h"
+#include "platform/adsdk/SandboxSettings.h"
 #include "platform/device/DesktopDevice.h"
 #include "platform/device/DeviceSettings.h"
 #include "platform/engine/Engine.h"
@@ -35,6 +37,12 @@ Game::Game(const GameSetup& setup, std::ostream& err)
         }
     }
     if (setup.clock) settings.clock = *setup.clock;
+    try {
+        AdSandboxSettings ads;
+        ApplyAdsConfig(ads, config_);
+    } catch (const std::exception& e) {
+        throw GameSetupError(std::string("config: ") + e.what());
+    }
 
     try {
         lock_ = DataDirLock::Acquire(setup.dataDir);

@@ -1,4 +1,5 @@
 // Scene Derby: the battle of mode 0, built from the content (see BattleScene.h).
+#include "content/AdsSetup.h"
 #include "content/BattleScene.h"
 #include "content/Scenes.h"
 
@@ -6,6 +7,8 @@ namespace ry {
 
 void BuildDerbyScene(Engine& engine, SceneServices& services) {
     BuildBattleScene(engine, services.content, GameMode::Derby);
+    // A run that starts here (scripts do) has passed no scene that made the ad manager.
+    EnsureAdsManager(engine, services.content, services.config);
 }
 
 }  // namespace ry

@@ -1,6 +1,7 @@
 // Scene Splash: the consent panel from splash.json, whose accept button leads on to the loading
-// scene; the graphics cap for small devices; and the long-lived audio players and promotion
-// component, made here because every launch passes this scene first.
+// scene; the graphics cap for small devices; and the long-lived audio players, promotion
+// component and ad manager, made here because every launch passes this scene first.
+#include "content/AdsSetup.h"
 #include "content/AudioPlayers.h"
 #include "content/FrontContent.h"
 #include "content/PromoSetup.h"
@@ -17,6 +18,7 @@ void BuildSplashScene(Engine& engine, SceneServices& services) {
     const ContentNode file = services.content.Get(kSplashFile);
     EnsureAudioPlayers(engine, services.content);
     EnsureCrossPromo(engine, services);
+    EnsureAdsManager(engine, services.content, services.config);
 
     GameObject* root = engine.CreateGameObject("Splash");
     engine.CreateGameObject("GraphicsManager", root)->AddComponent<GraphicsManager>();

@@ -1,0 +1,204 @@
+// Interstitials: AdMob slots 1, 2, 3, the Ebrin Ads placement and the Audience Network
+// interstitial. Loading falls back slot 1 -> slot 2 -> Audience Network -> slot 3; showing
+// picks slot 1, slot 2, Ebrin, Audience Network, slot 3, after half a second of real time
+// under the loading image.
+#include "ads/AdsInappManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+
+namespace ry {
+namespace {
+
+constexpr float kLoadingImageSeconds = 0.5f;
+
+}  // namespace
+
+bool AdsInappManager::Loaded(const std::unique_ptr<admob::InterstitialAd>& slot) {
+    return slot && slot->IsLoaded();
+}
+
+void AdsInappManager::RequestAdmobInterstitial() {
+    if (Loaded(interstitial)) return;
+    if (isInterstitial1Loading) {
+        RequestAdmobInterstitial2();
+        return;
+    }
+    RequestInterstitialSlot(1);
+}
+
+void AdsInappManager::RequestAdmobInterstitial2() {
+    if (Loaded(interstitial2)) return;
+    if (isInterstitial2Loading) {
+        LoadFacebookInterstitial();
+        return;
+    }
+    RequestInterstitialSlot(2);
+}
+
+void AdsInappManager::RequestAdmobInterstitial3() {
+    if (Loaded(interstitial3) || isInterstitial3Loading) return;
+    RequestInterstitialSlot(3);
+}
+
+void AdsInappManager::RequestInterstitialSlot(int slot) {
+    struct Slot {
+        bool& loading;
+        std::unique_ptr<admob::InterstitialAd>& ad;
+        const std::string& id;
+        void (AdsInappManager::*failed)(admob::AdError);
+        void (AdsInappManager::*loaded)();
+        void (AdsInappManager::*closed)();
+    };
+    Slot s = slot == 1   ? Slot{isInterstitial1Loading,
+                              interstitial,
+                              admobInterstitialID1,
+                              &AdsInappManager::Interstitial1FailedToLoad,
+                              &AdsInappManager::Interstitial1Loaded,
+                              &AdsInappManager::HandleOnAdClosed}
+             : slot == 2 ? Slot{isInterstitial2Loading,
+                                interstitial2,
+                                admobInterstitialID2,
+                                &AdsInappManager::Interstitial2FailedToLoad,
+                                &AdsInappManager::Interstitial2Loaded,
+                                &AdsInappManager::HandleOnAdClosed2}
+                         : Slot{isInterstitial3Loading,
+                                interstitial3,
+                                admobInterstitialID3,
+                                &AdsInappManager::Interstitial3FailedToLoad,
+                                &AdsInappManager::Interstitial3Loaded,
+                                &AdsInappManager::HandleOnAdClosed3};
+    s.loading = true;
+    s.ad = AdMobSdk().CreateInterstitialAd(s.id);
+    s.ad->onFailedToLoad = Callback(s.failed);
+    s.ad->onLoaded = Callback(s.loaded);
+    s.ad->onClosed = Callback(s.closed);
+    s.ad->LoadAd(admob::AdRequest{});
+}
+
+void AdsInappManager::Interstitial1Loaded() {
+    isInterstitial1Loading = false;
+}
+
+void AdsInappManager::Interstitial1FailedToLoad(admob::AdError) {
+    isInterstitial1Loading = false;
+    RequestAdmobInterstitial2();
+}
+
+void AdsInappManager::Interstitial2Loaded() {
+    isInterstitial2Loading = false;
+}
+
+void AdsInappManager::Interstitial2FailedToLoad(admob::AdError) {
+    isInterstitial2Loading = false;
+    LoadFacebookInterstitial();
+}
+
+void AdsInappManager::Interstitial3Loaded() {
+    isInterstitial3Loading = false;
+}
+
+void AdsInappManager::Interstitial3FailedToLoad(admob::AdError) {
+    isInterstitial3Loading = false;
+}
+
+void AdsInappManager::HandleOnAdClosed() {
+    if (interstitial) interstitial->Destroy();
+    interstitial.reset();
+    isDisplayingAd = false;
+    RequestAdmobInterstitial();
+    StartCoroutine(PermitAppOpenAdShow());
+}
+
+void AdsInappManager::HandleOnAdClosed2() {
+    if (interstitial2) interstitial2->Destroy();
+    interstitial2.reset();
+    isDisplayingAd = false;
+    RequestAdmobInterstitial();
+    StartCoroutine(PermitAppOpenAdShow());
+}
+
+void AdsInappManager::HandleOnAdClosed3() {
+    if (interstitial3) interstitial3->Destroy();
+    interstitial3.reset();
+    isDisplayingAd = false;
+    RequestAdmobInterstitial();
+    StartCoroutine(PermitAppOpenAdShow());
+}
+
+void AdsInappManager::LoadFacebookInterstitial() {
+    if (!AudienceSdk().IsInitialized() || isFacebookInterstitalLoading ||
+        isFacebookInterstitialLoaded)
+        return;
+    facebook_interstital = AudienceSdk().CreateInterstitialAd(facebookInterstitialID);
+    facebook_interstital->Register(gameObject());
+    facebook_interstital->onLoad = [this] {
+        isFacebookInterstitialLoaded = true;
+        isFacebookInterstitalLoading = false;
+        didFacebookInterstitialClosed = false;
+    };
+    facebook_interstital->onError = [this](const std::string&) {
+        isFacebookInterstitialLoaded = false;
+        isFacebookInterstitalLoading = false;
+        RequestAdmobInterstitial3();
+    };
+    facebook_interstital->onImpression = [] {};
+    facebook_interstital->onClick = [] {};
+    facebook_interstital->onClose = [this] {
+        didFacebookInterstitialClosed = true;
+        if (facebook_interstital) facebook_interstital->Dispose();
+        RequestAdmobInterstitial();
+    };
+    facebook_interstital->onActivityDestroyed = [this] { RequestAdmobInterstitial(); };
+    isFacebookInterstitalLoading = true;
+    facebook_interstital->LoadAd();
+}
+
+void AdsInappManager::ShowFacebookInterstitial() {
+    if (!isFacebookInterstitialLoaded) return;
+    facebook_interstital->Show();
+    isFacebookInterstitialLoaded = false;
+}
+
+bool AdsInappManager::IsInterstitialReady() const {
+    return Loaded(interstitial) || isEbrinAdsInterstitialLoaded || isFacebookInterstitialLoaded ||
+           Loaded(interstitial2) || Loaded(interstitial3);
+}
+
+bool AdsInappManager::InterstitialGuardHolds() const {
+    return minInterstitialInterval > 0 && lastInterstitialShown_ >= 0 &&
+           Time::unscaledTime - lastInterstitialShown_ < minInterstitialInterval;
+}
+
+void AdsInappManager::ShowInterstitial() {
+    if (InterstitialGuardHolds()) return;
+    if (IsInterstitialReady()) {
+        isDisplayingAd = true;
+        StartCoroutine(ShowingInterstitial());
+        return;
+    }
+    if (isAdmobInitialized) RequestAdmobInterstitial();
+    if (isEbrinAdsInitialized) loadEbrinInterstitialAd();
+}
+
+Routine AdsInappManager::ShowingInterstitial() {
+    co_await WaitForSecondsRealtime{kLoadingImageSeconds};
+    isDisplayingAd = false;
+    showAppOpenAd = false;
+    bool shown = true;
+    if (Loaded(interstitial)) {
+        interstitial->Show();
+    } else if (Loaded(interstitial2)) {
+        interstitial2->Show();
+    } else if (isEbrinAdsInterstitialLoaded) {
+        EbrinSdk().Show(ebrinAdsInterStitialId, this);
+    } else if (isFacebookInterstitialLoaded) {
+        ShowFacebookInterstitial();
+    } else if (Loaded(interstitial3)) {
+        interstitial3->Show();
+    } else {
+        shown = false;
+    }
+    if (shown) lastInterstitialShown_ = Time::unscaledTime;
+}
+
+}  // namespace ry

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/adsdk/AdSandbox.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Time.h"
+#include "support/TestWorld.h"
+
+namespace ry::test {
+namespace {
+
+struct Sandbox {
+    Sandbox() {
+        sandbox = w.engine.CreateGameObject("AdNetworks")->AddComponent<AdSandbox>();
+        for (auto& network : sandbox->settings.formats)
+            for (auto& format : network) format.latency = 0;
+        for (auto& init : sandbox->settings.init) init.latency = 0;
+        sandbox->SetEbrinPlacement("inter", AdFormatKind::Interstitial);
+        sandbox->SetEbrinPlacement("reward", AdFormatKind::Rewarded);
+    }
+    TestWorld w;
+    AdSandbox* sandbox = nullptr;
+};
+
+TEST(AdSandboxTest, AnswersNeverArriveInsideTheCallThatAsked) {
+    Sandbox s;
+    s.w.Frames(1);
+    auto ad = s.sandbox->admob().CreateInterstitialAd("unit");
+    int loaded = 0;
+    ad->onLoaded = [&] { ++loaded; };
+    ad->LoadAd({});
+    EXPECT_EQ(loaded, 0);
+    EXPECT_FALSE(ad->IsLoaded());
+    s.w.Frames(1);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_TRUE(ad->IsLoaded());
+}
+
+TEST(AdSandboxTest, AnswersComeAfterTheLatencyInRealTime) {
+    Sandbox s;
+    s.sandbox->settings.Format(AdNetworkKind::AdMob, AdFormatKind::Rewarded).latency = 1;
+    auto ad = s.sandbox->admob().CreateRewardedAd("unit");
+    bool loaded = false;
+    ad->onLoaded = [&] { loaded = true; };
+    ad->LoadAd({});
+    Time::timeScale = 0;
+    s.w.Frames(59);
+    EXPECT_FALSE(loaded);
+    s.w.Frames(1);
+    EXPECT_TRUE(loaded);
+}
+
+TEST(AdSandboxTest, ADroppedAdHearsNothingMore) {
+    Sandbox s;
+    auto ad = s.sandbox->admob().CreateInterstitialAd("unit");
+    bool called = false;
+    ad->onLoaded = [&] { called = true; };
+    ad->onFailedToLoad = [&](const admob::AdError&) { called = true; };
+    ad->LoadAd({});
+    ad.reset();
+    s.w.Frames(3);
+    EXPECT_FALSE(called);
+}
+
+TEST(AdSandboxTest, AHeldRewardedAdEndsAsTheScriptSays) {
+    for (ShowOutcome outcome : {ShowOutcome::Completed, ShowOutcome::Skipped,
+                                ShowOutcome::ClosedEarly, ShowOutcome::Failed}) {
+        Sandbox s;
+        s.sandbox->settings.Format(AdNetworkKind::AdMob, AdFormatKind::Rewarded).duration =
+            SandboxFormat::kHold;
+        auto ad = s.sandbox->admob().CreateRewardedAd("unit");
+        std::vector<std::string> heard;
+        ad->onUserEarnedReward = [&](const admob::Reward&) { heard.push_back("reward"); };
+        ad->onClosed = [&] { heard.push_back("closed"); };
+        ad->onFailedToPresent = [&](const admob::AdError&) { heard.push_back("failed"); };
+        ad->LoadAd({});
+        s.w.Frames(1);
+        ad->Show();
+        s.w.Wait(60);
+        EXPECT_TRUE(heard.empty());
+        ASSERT_EQ(s.sandbox->FullScreenAds().size(), 1u);
+        EXPECT_TRUE(s.sandbox->EndNewestAd(outcome));
+        EXPECT_TRUE(s.sandbox->FullScreenAds().empty());
+        EXPECT_FALSE(s.sandbox->EndNewestAd(outcome));
+        const std::vector<std::string> expected =
+            outcome == ShowOutcome::Completed ? std::vector<std::string>{"reward", "closed"}
+            : outcome == ShowOutcome::Failed  ? std::vector<std::string>{"failed"}
+                                              : std::vector<std::string>{"closed"};
+        EXPECT_EQ(heard, expected) << OutcomeName(outcome);
+    }
+}
+
+TEST(AdSandboxTest, AnAudienceAdIsHeardOnlyWhileItsObjectLives) {
+    Sandbox s;
+    s.sandbox->audienceNetwork().Initialize();
+    s.w.Frames(1);
+    ASSERT_TRUE(s.sandbox->audienceNetwork().IsInitialized());
+    GameObject* owner = s.w.engine.CreateGameObject("Owner");
+    auto ad = s.sandbox->audienceNetwork().CreateInterstitialAd("placement");
+    ad->Register(*owner);
+    bool loaded = false;
+    ad->onLoad = [&] { loaded = true; };
+    ad->LoadAd();
+    s.w.engine.DestroyImmediate(owner);
+    s.w.Frames(2);
+    EXPECT_FALSE(loaded);
+}
+
+class Listener final : public Component, public ebrin::LoadListener {
+public:
+    void OnEbrinAdsAdLoaded(std::string id) override { loaded.push_back(id); }
+    void OnEbrinAdsFailedToLoad(std::string id, ebrin::LoadError, std::string) override {
+        failed.push_back(id);
+    }
+    std::vector<std::string> loaded, failed;
+};
+
+struct Init final : ebrin::InitializationListener {
+    void OnInitializationComplete() override { complete = true; }
+    void OnInitializationFailed(ebrin::InitializationError, std::string) override {}
+    bool complete = false;
+};
+
+TEST(AdSandboxTest, EbrinPlacementsLoadByIdAndGoneListenersHearNothing) {
+    Sandbox s;
+    Init init;
+    s.sandbox->ebrinAds().Initialize("game", false, &init);
+    s.w.Frames(1);
+    ASSERT_TRUE(init.complete);
+    auto* listener = s.w.engine.CreateGameObject("Listener")->AddComponent<Listener>();
+    s.sandbox->ebrinAds().Load("inter", listener);
+    s.sandbox->ebrinAds().Load("nowhere", listener);
+    s.w.Frames(1);
+    EXPECT_EQ(listener->loaded, std::vector<std::string>{"inter"});
+    EXPECT_EQ(listener->failed, std::vector<std::string>{"nowhere"});
+
+    s.sandbox->ebrinAds().Load("reward", listener);
+    s.w.engine.DestroyImmediate(&listener->gameObject());
+    s.w.Frames(2);  // would crash or be caught by the sanitizer if it were called
+}
+
+TEST(AdSandboxSettingsTest, ASectionOverridesOnlyWhatItNames) {
+    AdSandboxSettings s;
+    ApplySandboxSection(s, nlohmann::json::parse(R"({
+        "admob": {"init": {"adapters": 3}, "rewarded": {"fill": false, "duration": "hold"}},
+        "ebrin": {"interstitial": {"outcome": "closed-early", "latency": 0.25}}})"));
+    EXPECT_EQ(s.Init(AdNetworkKind::AdMob).adapters, 3);
+    EXPECT_TRUE(s.Init(AdNetworkKind::AdMob).ready);
+    EXPECT_FALSE(s.Format(AdNetworkKind::AdMob, AdFormatKind::Rewarded).fill);
+    EXPECT_EQ(s.Format(AdNetworkKind::AdMob, AdFormatKind::Rewarded).duration,
+              SandboxFormat::kHold);
+    EXPECT_TRUE(s.Format(AdNetworkKind::AdMob, AdFormatKind::Interstitial).fill);
+    EXPECT_EQ(s.Format(AdNetworkKind::Ebrin, AdFormatKind::Interstitial).outcome,
+              ShowOutcome::ClosedEarly);
+    EXPECT_EQ(s.Format(AdNetworkKind::Ebrin, AdFormatKind::Interstitial).latency, 0.25);
+}
+
+TEST(AdSandboxSettingsTest, BadSectionsNameThePlaceAndChangeNothingAfterIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"adcolony": {}})", "adcolony: unknown network"},
+        {R"({"ebrin": {"banner": {"fill": true}}})",
+         "ebrin.banner.fill: \"banner\" is not a format"},
+        {R"({"audience": {"appopen": {"fill": true}}})", "audience.appopen.fill:"},
+        {R"({"admob": {"rewarded": {"fill": "yes"}}})",
+         "admob.rewarded.fill: expected true or false"},
+        {R"({"admob": {"rewarded": {"latency": -1}}})", "admob.rewarded.latency: expected seconds"},
+        {R"({"admob": {"rewarded": {"latency": 4000}}})", "admob.rewarded.latency:"},
+        {R"({"admob": {"rewarded": {"outcome": "watched"}}})", "admob.rewarded.outcome:"},
+        {R"({"admob": {"rewarded": {"duration": "forever"}}})", "admob.rewarded.duration:"},
+        {R"({"admob": {"rewarded": {"colour": 1}}})", "admob.rewarded.colour: unknown setting"},
+        {R"({"ebrin": {"init": {"adapters": 2}}})", "ebrin.init.adapters: unknown init setting"},
+        {R"({"admob": {"init": {"adapters": 2.5}}})", "admob.init.adapters:"},
+        {R"({"admob": {"init": {"adapters": 17}}})", "admob.init.adapters:"},
+        {R"({"admob": []})", "admob: expected an object"},
+        {R"([])", "expected an object of networks"},
+    };
+    for (const auto& [text, message] : cases) {
+        AdSandboxSettings s;
+        try {
+            ApplySandboxSection(s, nlohmann::json::parse(text));
+            ADD_FAILURE() << text << " was accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos)
+                << text << " -> " << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ry::test
