@@ -1,0 +1,164 @@
+// The calendar and the rate-us prompt built from the shipped retention.json under a canvas of
+// the test's own, used through their buttons the way a player would.
+#include "content/RetentionPanels.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/content/Content.h"
+#include "platform/fx/Animation.h"
+#include "platform/fx/ShineEffect.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "progress/Keys.h"
+#include "progress/Texts.h"
+#include "retention/DailyReward.h"
+#include "retention/Rating.h"
+#include "support/TestWorld.h"
+
+namespace ry {
+namespace {
+
+class RetentionPanelsTest : public ::testing::Test {
+protected:
+    void Build(ContentLibrary& library) {
+        Engine::BuildScope scope(world.engine);
+        GameObject* canvas = world.engine.CreateGameObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        GameObject* menuPanel = world.engine.CreateGameObject("MenuPanel", canvas);
+        panels = BuildRetentionPanels(world.engine, *canvas, *menuPanel, library);
+    }
+    void Start() {
+        Build(content);
+        world.Frames(1);
+    }
+
+    GameObject& At(const std::string& path) {
+        GameObject* o = world.engine.FindPath(path);
+        if (!o) throw std::runtime_error("no object at " + path);
+        return *o;
+    }
+    // A press as the player makes it: refused on a hidden or disabled button.
+    bool Press(const std::string& path) {
+        auto* button = At(path).GetComponent<Button>();
+        return button && button->Click();
+    }
+
+    static constexpr const char* kPanel = "Canvas/DailyReward/dailyRewardPanel";
+    static constexpr const char* kWindow = "Canvas/DailyReward/dailyRewardPanel/Window";
+    static constexpr const char* kPrompt = "Canvas/Rating/rateUs";
+
+    test::TestWorld world;
+    ContentLibrary content;
+    RetentionPanels panels;
+};
+
+TEST_F(RetentionPanelsTest, TheShippedCalendarWaitsADayShowsSpritesAndShines) {
+    Build(content);
+    const DailyReward& dr = *panels.dailyReward;
+
+    EXPECT_EQ(dr.selectTimeFrame, DailyReward::TimeFrame::Hours);
+    EXPECT_EQ(dr.time, 24);
+    EXPECT_EQ(dr.selectIndicatorType, DailyReward::IndicatorType::Sprite);
+    EXPECT_TRUE(dr.autoOpenIfAvailable);
+    EXPECT_TRUE(dr.shiningSlideOnAvailable);
+    const std::set<std::string> sprites{dr.activeSprite, dr.claimedSprite, dr.lockedSprite,
+                                        dr.nextToBeUnlockedSprite};
+    EXPECT_EQ(sprites.size(), 4u);
+    EXPECT_EQ(sprites.count(""), 0u);
+    ASSERT_EQ(dr.rewardButtons.size(), 7u);
+    ASSERT_EQ(dr.collectedObjects.size(), 7u);
+    for (int d = 0; d < 7; ++d) {
+        EXPECT_EQ(dr.rewardButtons[d]->gameObject().name(), "rewardButton_" + std::to_string(d));
+        EXPECT_NE(dr.rewardButtons[d]->gameObject().GetComponent<ShineEffect>(), nullptr);
+        EXPECT_NE(dr.rewardButtons[d]->gameObject().GetComponent<Image>(), nullptr);
+        EXPECT_FALSE(dr.collectedObjects[d]->activeSelf());
+    }
+    EXPECT_EQ(DailyReward::i, nullptr);  // set by its start
+    EXPECT_EQ(panels.rating->Stars.size(), 5u);
+    EXPECT_NE(panels.rating->filled, panels.rating->Empty);
+}
+
+TEST_F(RetentionPanelsTest, AFirstClaimThroughTheButtons) {
+    Start();
+    EXPECT_TRUE(At(kPanel).activeSelf());
+    EXPECT_EQ(DailyReward::i, panels.dailyReward);
+    EXPECT_FALSE(Press(std::string(kWindow) + "/closeButton"));
+
+    ASSERT_TRUE(Press(std::string(kWindow) + "/claimButton"));
+    EXPECT_EQ(world.store.GetInt(keys::PlayerCurrentCoins), 500);
+    EXPECT_EQ(world.store.GetInt(keys::RewardDay), 1);
+    const std::string popup = std::string(kPanel) + "/rewardPopup";
+    EXPECT_TRUE(At(popup).activeSelf());
+    EXPECT_EQ(At(popup + "/description").GetComponent<Text>()->text, texts::Earned500Coins);
+    EXPECT_EQ(At(std::string(kWindow) + "/Days/rewardButton_0").GetComponent<Image>()->sprite,
+              panels.dailyReward->claimedSprite);
+    EXPECT_EQ(At(std::string(kWindow) + "/Days/rewardButton_1").GetComponent<Image>()->sprite,
+              panels.dailyReward->nextToBeUnlockedSprite);
+
+    ASSERT_TRUE(Press(popup + "/OkButton"));
+    EXPECT_FALSE(At(kPanel).activeSelf());
+
+    ASSERT_TRUE(Press("Canvas/MenuPanel/DailyRewardBtn"));
+    EXPECT_TRUE(At(kPanel).activeSelf());
+    EXPECT_FALSE(At(std::string(kWindow) + "/claimButton").activeSelf());
+    ASSERT_TRUE(Press(std::string(kWindow) + "/closeButton"));
+    EXPECT_FALSE(At(kPanel).activeSelf());
+    EXPECT_EQ(world.engine.errorCount(), 0);
+}
+
+TEST_F(RetentionPanelsTest, TheRatePromptThroughTheButtons) {
+    Start();
+    EXPECT_FALSE(At(kPrompt).activeSelf());
+
+    ASSERT_TRUE(Press("Canvas/MenuPanel/RateUsBtn"));
+    EXPECT_TRUE(At(kPrompt).activeSelf());
+    EXPECT_FALSE(At(std::string(kPrompt) + "/rateUsButton").activeSelf());
+    EXPECT_TRUE(panels.rating->StarAnimator->enabled());
+
+    ASSERT_TRUE(Press(std::string(kPrompt) + "/StarAnimator/Star_2"));
+    for (int s = 0; s < 5; ++s)
+        EXPECT_EQ(At(std::string(kPrompt) + "/StarAnimator/Star_" + std::to_string(s))
+                      .GetComponent<Image>()
+                      ->sprite,
+                  s <= 2 ? panels.rating->filled : panels.rating->Empty)
+            << s;
+    EXPECT_FALSE(panels.rating->StarAnimator->enabled());
+    EXPECT_FALSE(At(std::string(kPrompt) + "/StarAnimator/Star_2/Glow").activeSelf());
+    ASSERT_TRUE(Press(std::string(kPrompt) + "/rateUsButton"));
+
+    ASSERT_TRUE(Press(std::string(kPrompt) + "/CloseButton"));
+    EXPECT_FALSE(At(kPrompt).activeSelf());
+    EXPECT_EQ(world.engine.errorCount(), 0);
+}
+
+TEST_F(RetentionPanelsTest, AFileThatLacksAFieldsWidgetIsRefusedByName) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("retention_panels_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ifstream in(ContentLibrary::DefaultDir() / "retention.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string from = "\"claimButton\"";
+    text.replace(text.find(from), from.size(), "\"ClaimBtn\"");
+    std::ofstream(dir / "retention.json") << text;
+
+    ContentLibrary edited(dir);
+    try {
+        Build(edited);
+        ADD_FAILURE() << "built without a claim button";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("claimButton"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ry
