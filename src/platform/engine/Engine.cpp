@@ -10,6 +10,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/sound/AudioListener.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/weapon/Rocket.h"
 
 namespace ry {
 
@@ -49,6 +51,10 @@ Engine::Engine(EngineConfig config)
     current_ = this;
     Time::Reset();
     AudioListener::ResetForNewEngine();
+    // The packages' rule hooks are state of a run like time and random: a battle scene
+    // installs the game's rules while it is built, and a new run starts without them.
+    CarController::damageRule = nullptr;
+    Rocket::explosionRule = nullptr;
     Time::fixedDeltaTime = static_cast<float>(config.fixedDeltaTime);
     Random::InitState(config.seed);
     GUI::BeginFrame();
