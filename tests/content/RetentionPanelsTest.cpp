@@ -10,7 +10,11 @@
 #include <string>
 
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
+#include "content/Scenes.h"
+#include "frontend/MenuManager.h"
+#include "frontend/VehicleManager.h"
 #include "platform/content/Content.h"
 #include "platform/fx/Animation.h"
 #include "platform/fx/ShineEffect.h"
@@ -119,7 +123,7 @@ TEST_F(RetentionPanelsTest, TheRatePromptThroughTheButtons) {
     Start();
     EXPECT_FALSE(At(kPrompt).activeSelf());
 
-    ASSERT_TRUE(Press("Canvas/MenuPanel/RateUsBtn"));
+    ASSERT_TRUE(Press("Canvas/MenuPanel/RatePromptBtn"));
     EXPECT_TRUE(At(kPrompt).activeSelf());
     EXPECT_FALSE(At(std::string(kPrompt) + "/rateUsButton").activeSelf());
     EXPECT_TRUE(panels.rating->StarAnimator->enabled());
@@ -158,6 +162,91 @@ TEST_F(RetentionPanelsTest, AFileThatLacksAFieldsWidgetIsRefusedByName) {
         EXPECT_NE(std::string(e.what()).find("claimButton"), std::string::npos) << e.what();
     }
     std::filesystem::remove_all(dir);
+}
+
+// The shipped menu with the calendar and the prompt on its canvas, as the menu builder is to
+// place them: a week of claims, the menu reloaded between them.
+class RetentionInMenuTest : public ::testing::Test {
+protected:
+    RetentionInMenuTest() {
+        world.engine.RegisterScene(static_cast<int>(SceneId::Menu), "Menu", [this](Engine& e) {
+            BuildMenuScene(e, services);
+            GameObject* canvas = e.FindPath("Menu/Canvas");
+            BuildRetentionPanels(e, *canvas, *e.FindPath("Menu/Canvas/MenuPanel"), content);
+        });
+    }
+    void TearDown() override { EXPECT_EQ(world.engine.errorCount(), 0); }
+
+    void Menu() {
+        world.engine.LoadSceneNow(static_cast<int>(SceneId::Menu));
+        world.Frames(1);
+    }
+    GameObject& At(const std::string& path) {
+        GameObject* o = world.engine.FindPath("Menu/Canvas/" + path);
+        if (!o) throw std::runtime_error("no object at " + path);
+        return *o;
+    }
+    bool Press(const std::string& path) {
+        auto* button = At(path).GetComponent<Button>();
+        return button && button->Click();
+    }
+    const std::string& Coins() {
+        return At("MenuPanel/CoinsBox/CoinsTxt_0").GetComponent<Text>()->text;
+    }
+
+    static constexpr const char* kPanel = "DailyReward/dailyRewardPanel";
+    static constexpr const char* kWindow = "DailyReward/dailyRewardPanel/Window";
+
+    test::TestWorld world;
+    ContentLibrary content;
+    nlohmann::json config = nlohmann::json::object();
+    SceneServices services{content, config};
+};
+
+TEST_F(RetentionInMenuTest, AWeekOfClaimsPaysCoinsTheModeAndACar) {
+    const std::string messages[] = {
+        std::string(texts::Earned500Coins),  std::string(texts::Earned1000Coins),
+        std::string(texts::UnlockedNewMode), std::string(texts::Earned1500Coins),
+        std::string(texts::Earned2000Coins), std::string(texts::Earned2500Coins),
+        std::string(texts::UnlockedNewTruck)};
+    const int balance[] = {500, 1500, 1500, 3000, 5000, 7500, 7500};
+    for (int day = 0; day < 7; ++day) {
+        Menu();
+        SCOPED_TRACE("day " + std::to_string(day));
+        ASSERT_TRUE(At(kPanel).activeSelf());
+        EXPECT_TRUE(At("MenuPanel/RewardedCloseButton").activeSelf());
+        ASSERT_TRUE(Press(std::string(kWindow) + "/claimButton"));
+        EXPECT_EQ(At(std::string(kPanel) + "/rewardPopup/description").GetComponent<Text>()->text,
+                  messages[day]);
+        EXPECT_EQ(Coins(), std::to_string(balance[day]));
+        if (day == 2) {
+            EXPECT_TRUE(At("MSPanel/WhirlPoolBtn").GetComponent<Button>()->interactable);
+        }
+        ASSERT_TRUE(Press(std::string(kPanel) + "/rewardPopup/OkButton"));
+        EXPECT_FALSE(At(kPanel).activeSelf());
+        // Not yet: the next day's reward waits for the next day.
+        world.device.AdvanceClock(12 * 3600);
+        Menu();
+        EXPECT_FALSE(At(kPanel).activeSelf());
+        world.device.AdvanceClock(12 * 3600);
+    }
+    Menu();
+
+    EXPECT_FALSE(At(kPanel).activeSelf());
+    EXPECT_FALSE(At("MenuPanel/RewardedCloseButton").activeSelf());
+    EXPECT_EQ(world.store.GetInt(keys::PlayerCurrentCoins), 7500);
+    EXPECT_EQ(world.store.GetInt(keys::ModeUnlocked), 1);
+    EXPECT_EQ(world.store.GetInt(keys::RewardDay), 7);
+    EXPECT_EQ(world.store.GetInt(keys::RewardedClose), 1);
+    int given = 0;
+    for (int car = 1; car < kCarCount; ++car)
+        given += world.store.GetInt(keys::Car(car)) == keys::kUnlockMarker;
+    EXPECT_EQ(given, 1);
+    EXPECT_TRUE(At("MSPanel/WhirlPoolBtn").GetComponent<Button>()->interactable);
+
+    ASSERT_TRUE(Press("MenuPanel/DailyRewardBtn"));
+    EXPECT_TRUE(At(kPanel).activeSelf());
+    EXPECT_FALSE(At(std::string(kWindow) + "/claimButton").activeSelf());
 }
 
 }  // namespace
