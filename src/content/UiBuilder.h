@@ -113,14 +113,11 @@ public:
     // Both, for a canvas whose controller needs nothing of the canvas object.
     GameObject* Canvas(GameObject* parent, const ContentNode& node, const UiOperations& ops) const;
 
+private:
     // One widget (and its children) under `parent`, laid out inside a parent of `parentSize`
     // reference pixels.
     GameObject* Widget(GameObject& parent, const ContentNode& node, Vec2 parentSize,
                        const UiOperations& ops) const;
-
-    Vec2 reference() const { return reference_; }
-
-private:
     void Children(GameObject& parent, const ContentNode& list, Vec2 parentSize,
                   const UiOperations& ops) const;
     Vec2 Place(GameObject& o, const ContentNode& node, Vec2 parent) const;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -218,6 +219,86 @@ TEST_F(MenuSceneTest, EveryButtonOfEveryPanelTakesAPressAtItsCentre) {
         return n;
     };
     EXPECT_EQ(total, 2 * count(s.At("Menu/Canvas")));
+}
+
+// Each control runs the operation the scene binds it to, with the argument the scene gives.
+TEST_F(MenuSceneTest, EachControlRunsTheOperationItIsBoundTo) {
+    s.Load(SceneId::Menu);
+    MenuManager& m = s.Manager();
+    auto press = [&](const std::string& path) {
+        Button* button = s.Menu(path).GetComponent<Button>();
+        ASSERT_NE(button, nullptr) << path;
+        EXPECT_TRUE(button->Click()) << path;
+    };
+    // Overlays open from the main menu and their own buttons close them.
+    const std::vector<std::tuple<const char*, GameObject*, const char*>> overlays{
+        {"MenuPanel/ExitBtn", m.ExitPanel.get(), "ExitPanel/CancelBtn"},
+        {"MenuPanel/SettingsBtn", m.SettingsPanel.get(), "SettingsPanel/CloseBtn"},
+        {"MenuPanel/AchivementBtn", m.AchivementPanel.get(), "AchivementPanel/CloseBtn"},
+        {"MenuPanel/ProfileBtn", m.ProfilePanel.get(), "ProfilePanel/CloseBtn"},
+    };
+    for (const auto& [open, panel, close] : overlays) {
+        press(open);
+        EXPECT_TRUE(panel->activeInHierarchy()) << open;
+        press(close);
+        EXPECT_FALSE(panel->activeInHierarchy()) << close;
+        EXPECT_TRUE(m.MenuPanel->activeInHierarchy()) << "an overlay leaves the panel under it";
+    }
+    m.NotEnoughCoinsPanel->SetActive(true);
+    press("NotEnoughCoinsPanel/CloseBtn");
+    EXPECT_FALSE(m.NotEnoughCoinsPanel->activeSelf());
+
+    m.SettingsPanel->SetActive(true);
+    m.MusicSlider->SetValue(0.25f);
+    m.SoundSlider->SetValue(0.75f);
+    EXPECT_FLOAT_EQ(s.world.store.GetFloat(keys::MusicVolume, 1), 0.25f);
+    EXPECT_FLOAT_EQ(s.world.store.GetFloat(keys::AudioVolume, 1), 0.75f);
+    m.SettingsPanel->SetActive(false);
+
+    // The mode and level buttons give their own index.
+    m.MenuPanel->SetActive(false);
+    m.MSPanel->SetActive(true);
+    m.WhirlPoolBtn->GetComponent<Button>()->interactable = true;
+    press("MSPanel/WhirlPoolBtn");
+    EXPECT_EQ(s.world.store.GetInt(keys::CurrentMode), 1);
+    s.world.Wait(2.1);
+    EXPECT_TRUE(m.LSPanel->activeInHierarchy());
+    m.Levels[7]->interactable = true;
+    press("LSPanel/Level_7");
+    EXPECT_EQ(s.world.store.GetInt(keys::CurrentLevel), 7);
+    s.world.Wait(2.1);
+    EXPECT_TRUE(m.CSPanel->activeInHierarchy());
+    press("CSPanel/NextCarBtn");
+    EXPECT_EQ(m.carIndex(), 1);
+    press("CSPanel/PreviousCarBtn");
+    EXPECT_EQ(m.carIndex(), 0);
+    press("CSPanel/BackBtn");
+    EXPECT_TRUE(m.LSPanel->activeInHierarchy());
+    press("LSPanel/BackBtn");
+    EXPECT_TRUE(m.MSPanel->activeInHierarchy());
+    press("MSPanel/DerbyBtn");
+    EXPECT_EQ(s.world.store.GetInt(keys::CurrentMode), 0);
+    s.world.Wait(2.1);
+    press("LSPanel/HomeBtn");
+    EXPECT_TRUE(m.MenuPanel->activeInHierarchy());
+    EXPECT_FALSE(m.LSPanel->activeInHierarchy());
+
+    press("MenuPanel/ExitBtn");
+    press("ExitPanel/AcceptBtn");
+    EXPECT_TRUE(s.world.engine.sceneLoadPending());
+}
+
+// Launch to menu: the consent panel's button, then 3 s of the loading scene.
+TEST_F(MenuSceneTest, TheBootChainRunsFromTheConsentPanelToTheMenu) {
+    s.Load(SceneId::Splash);
+    EXPECT_TRUE(s.At("Splash/Canvas/GDPRPanel/AcceptBtn").GetComponent<Button>()->Click());
+    s.world.Frames(1);
+    EXPECT_NE(s.world.engine.FindPath("Loading"), nullptr);
+    s.world.Wait(2.9);
+    EXPECT_NE(s.world.engine.FindPath("Loading"), nullptr);
+    s.world.Wait(0.2);
+    EXPECT_EQ(s.world.engine.FindPath("Loading"), nullptr);
+    EXPECT_TRUE(s.At("Menu/Canvas/MenuPanel").activeInHierarchy());
 }
 
 TEST_F(MenuSceneTest, TheSplashSceneHoldsTheConsentPanelTheGraphicsCapAndTheAudioPlayers) {
