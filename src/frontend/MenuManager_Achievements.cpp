@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -70,9 +69,10 @@ void SetCount(const Ref<Text>& label, const Ref<Image>& bar, int count) {
 
 // The label shows what the bar really shows, after the bar kept itself within 0..1.
 void SetModeProgress(const Ref<Text>& label, const Ref<Image>& bar, int unlocked) {
-    float fill = std::clamp(static_cast<float>(unlocked) / kModeBarFull, 0.0f, 1.0f);
+    const float share = static_cast<float>(unlocked) / kModeBarFull;
+    float fill = std::clamp(share, 0.0f, 1.0f);
     if (bar) {
-        bar->SetFillAmount(static_cast<float>(unlocked) / kModeBarFull);
+        bar->SetFillAmount(share);
         fill = bar->fillAmount();
     }
     if (label) label->SetText(std::to_string(static_cast<int>(fill * 100.0f)) + "%");

@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "audio/SoundManager.h"
 #include "frontend/MenuManager.h"
@@ -35,11 +36,10 @@ bool Owned(const PreferenceStore& prefs, const std::string& key) {
 }
 
 // The purchase is celebrated on the car that got it.
-void Celebrate(const VehicleManager* car) {
+void Celebrate(const VehicleManager& car) {
     GetDevice().Vibrate();
-    if (!car) return;
     for (int effect : {1, 0})
-        if (ParticleEffect* confetti = At(car->Confetti, effect)) confetti->Play();
+        if (ParticleEffect* confetti = At(car.Confetti, effect)) confetti->Play();
 }
 
 }  // namespace
@@ -137,23 +137,25 @@ void MenuManager::BuyCar() {
             CheckUnlockedCars();
             RefreshCoinsText();
             RefreshCars();
-            Celebrate(car);
+            Celebrate(*car);
         }
     }
     Click();
 }
 
 void MenuManager::BuyRocket() {
-    PreferenceStore& prefs = Prefs();
-    if (prefs.GetInt(keys::PlayerCurrentCoins, 0) >= kRocketPrice) {
-        AddToInt(prefs, keys::PlayerCurrentCoins, -kRocketPrice);
-        prefs.SetInt(keys::CarRocket(CarIndex), keys::kUnlockMarker);
-        CheckUnlockedCars();
-        RefreshCoinsText();
-        RefreshCars();
-        Celebrate(CarAt(CarIndex));
-    } else {
-        SetActive(NotEnoughCoinsPanel, true);
+    if (VehicleManager* car = CarAt(CarIndex)) {
+        PreferenceStore& prefs = Prefs();
+        if (prefs.GetInt(keys::PlayerCurrentCoins, 0) >= kRocketPrice) {
+            AddToInt(prefs, keys::PlayerCurrentCoins, -kRocketPrice);
+            prefs.SetInt(keys::CarRocket(CarIndex), keys::kUnlockMarker);
+            CheckUnlockedCars();
+            RefreshCoinsText();
+            RefreshCars();
+            Celebrate(*car);
+        } else {
+            SetActive(NotEnoughCoinsPanel, true);
+        }
     }
     Click();
 }

@@ -83,6 +83,7 @@ struct MenuSetup {
     bool audio = true;
     // Fewer than the menu expects: a scene author's slip the menu has to survive.
     int levels = kLevelsPerMode;
+    int levelMarks = 3;  // children of each level button
     int cameras = kCarCount;
     int coinLabels = 2;
     std::vector<CarValues> cars{
@@ -273,8 +274,8 @@ inline MenuScene BuildMenu(Engine& e, const MenuSetup& setup = {}) {
     s.whirlPool = Widget<Button>(e, s.msPanel, "WhirlPoolBtn");
     for (int i = 0; i < setup.levels; ++i) {
         auto* level = Widget<Button>(e, s.lsPanel, "Level" + std::to_string(i));
-        for (const char* mark : {"Number", "Open", "Closed"})
-            Panel(e, &level->gameObject(), mark, true);
+        const char* marks[] = {"Number", "Open", "Closed"};
+        for (int k = 0; k < setup.levelMarks; ++k) Panel(e, &level->gameObject(), marks[k], true);
         s.levels.push_back(level);
     }
     s.rewardedClose = Panel(e, s.menuPanel, "RewardedCloseButton", true);

@@ -335,23 +335,39 @@ TEST_F(MenuManagerTest, EveryPathRunsWithoutTheAudioPlayers) {
 TEST_F(MenuManagerTest, EveryPathSurvivesAnUnwiredOrShortScene) {
     struct Case {
         const char* name;
-        std::function<void(MenuSetup&)> change;
+        std::function<void(MenuSetup&)> scene;
+        std::function<void(MenuManager&)> wiring;
     };
+    const auto asBuilt = [](MenuSetup&) {};
+    const auto asWired = [](MenuManager&) {};
     const Case cases[] = {
-        {"unwired", [](MenuSetup& s) { s.unwired = true; }},
-        {"three level buttons", [](MenuSetup& s) { s.levels = 3; }},
-        {"two cameras", [](MenuSetup& s) { s.cameras = 2; }},
-        {"two cars", [](MenuSetup& s) { s.cars.resize(2); }},
-        {"no cars", [](MenuSetup& s) { s.cars.clear(); }},
-        {"no coin labels", [](MenuSetup& s) { s.coinLabels = 0; }},
+        {"unwired", [](MenuSetup& s) { s.unwired = true; }, asWired},
+        {"three level buttons", [](MenuSetup& s) { s.levels = 3; }, asWired},
+        {"level buttons without marks", [](MenuSetup& s) { s.levelMarks = 1; }, asWired},
+        {"two cameras", [](MenuSetup& s) { s.cameras = 2; }, asWired},
+        {"two cars", [](MenuSetup& s) { s.cars.resize(2); }, asWired},
+        {"no cars", [](MenuSetup& s) { s.cars.clear(); }, asWired},
+        {"no coin labels", [](MenuSetup& s) { s.coinLabels = 0; }, asWired},
+        {"gaps in every list", asBuilt,
+         [](MenuManager& mm) {
+             mm.Levels[3] = nullptr;
+             mm.Cars[0] = nullptr;
+             mm.Cars[2] = nullptr;
+             mm.vCam[1] = nullptr;
+             mm.CoinsTxt[0] = nullptr;
+             mm.AchivementClaimButton[2] = nullptr;
+             mm.Tick[3] = nullptr;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
         w->store.SetInt(keys::PlayerCurrentCoins, 1000000);
         MenuSetup setup;
-        c.change(setup);
-        Open(setup);
+        c.scene(setup);
+        m = BuildMenu(w->engine, setup);
+        c.wiring(menu());
+        w->Frames(1);
         // Walk the garage off the end of a short car list too.
         for (int i = 0; i < kCarCount; ++i) EXPECT_NO_THROW(menu().NextCar());
         EXPECT_NO_THROW(PressEverything(menu()));

@@ -149,6 +149,22 @@ TEST_F(MenuGarageTest, ALauncherCostsTenThousand) {
     }
 }
 
+TEST_F(MenuGarageTest, NothingIsSoldForACarTheSceneDoesNotHave) {
+    w->store.SetInt(keys::PlayerCurrentCoins, 100000);
+    MenuSetup setup;
+    setup.cars.resize(2);
+    Open(setup);
+    ShowCar(4);
+
+    menu().BuyCar();
+    menu().BuyRocket();
+    EXPECT_EQ(w->store.GetInt(keys::PlayerCurrentCoins), 100000);
+    EXPECT_FALSE(w->store.HasKey(keys::Car(4)));
+    EXPECT_FALSE(w->store.HasKey(keys::CarRocket(4)));
+    EXPECT_EQ(w->device.vibrations(), 0);
+    EXPECT_EQ(Clicks(), 2);
+}
+
 TEST_F(MenuGarageTest, CarZeroIsOwnedAfterEveryStartUp) {
     for (std::optional<int> stored :
          {std::optional<int>{}, std::optional<int>{0}, std::optional<int>{5},
