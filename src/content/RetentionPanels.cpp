@@ -1,6 +1,6 @@
 // retention.json holds two pieces ("daily_reward", "rate_us"), each an object of that name
 // carrying its component, its "widgets" in the layout of every screen file (UiBuilder.h) and
-// its "settings"; and the "menu_buttons" that open them.
+// its "settings"; and the "widgets" of "menu_buttons", the two buttons that open them.
 #include "content/RetentionPanels.h"
 
 #include <string>
@@ -67,12 +67,6 @@ UiOperations RetentionOperations(DailyReward* dr, Rating* rating) {
 // against the whole canvas.
 GameObject* Piece(Engine& engine, GameObject& canvas, const ContentNode& node) {
     return engine.CreateGameObject(ObjectName(node["name"]), &canvas);
-}
-
-void Fill(const UiBuilder& builder, GameObject& piece, const ContentNode& node,
-          const UiOperations& ops) {
-    for (const ContentNode widget : node["widgets"])
-        builder.Widget(piece, widget, builder.reference(), ops);
 }
 
 void WireCalendar(DailyReward& dr, const ContentNode& node, GameObject& root) {
@@ -151,15 +145,17 @@ RetentionPanels BuildRetentionPanels(Engine& engine, GameObject& canvas, GameObj
     out.rating = promptRoot->AddComponent<Rating>();
     const UiOperations ops = RetentionOperations(out.dailyReward, out.rating);
 
-    Fill(builder, *calendarRoot, calendar, ops);
+    builder.FillCanvas(*calendarRoot, calendar, ops);
     WireCalendar(*out.dailyReward, calendar, *calendarRoot);
-    Fill(builder, *promptRoot, prompt, ops);
+    builder.FillCanvas(*promptRoot, prompt, ops);
     WirePrompt(*out.rating, prompt, *promptRoot);
 
+    // The menu's own buttons live beside these two, so their names must stay unique there.
     const ContentNode buttons = file["menu_buttons"];
-    if (buttons.Size() != 2) buttons.Fail("expected the daily-reward and the rate-us button");
-    out.dailyRewardButton = builder.Widget(menuButtons, buttons[0], builder.reference(), ops);
-    out.rateUsButton = builder.Widget(menuButtons, buttons[1], builder.reference(), ops);
+    builder.FillCanvas(menuButtons, buttons, ops);
+    const UiWiring w(buttons, menuButtons);
+    out.dailyRewardButton = w.Object("DailyRewardBtn");
+    out.rateUsButton = w.Object("RatePromptBtn");
     return out;
 }
 
