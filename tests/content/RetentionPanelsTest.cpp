@@ -21,7 +21,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIInput.h"
 #include "progress/Keys.h"
 #include "progress/Texts.h"
 #include "retention/DailyReward.h"
@@ -142,6 +144,49 @@ TEST_F(RetentionPanelsTest, TheRatePromptThroughTheButtons) {
     ASSERT_TRUE(Press(std::string(kPrompt) + "/CloseButton"));
     EXPECT_FALSE(At(kPrompt).activeSelf());
     EXPECT_EQ(world.engine.errorCount(), 0);
+}
+
+TEST_F(RetentionPanelsTest, EveryButtonTakesAPressAtItsCentre) {
+    Build(content);
+    const DailyReward& dr = *panels.dailyReward;
+    const Rating& rating = *panels.rating;
+    // Everything a panel shows in some state is shown, and one layer at a time: the calendar,
+    // its popup on top, the prompt, and the menu's two buttons with nothing open.
+    dr.claimButton->SetActive(true);
+    rating.rateUsButton->SetActive(true);
+    rating.CloseButton->SetActive(true);
+    struct Layer {
+        GameObject* shown;
+        GameObject* under;  // the buttons checked
+    };
+    const Layer layers[] = {{dr.dailyRewardPanel, &At(kWindow)},
+                            {dr.rewardPopup, dr.rewardPopup},
+                            {rating.rateUs, rating.rateUs},
+                            {nullptr, &At("Canvas/MenuPanel")}};
+    for (auto [w, h] : {std::pair{1920, 1080}, std::pair{2400, 1080}}) {
+        for (const Layer& layer : layers) {
+            dr.dailyRewardPanel->SetActive(layer.shown == dr.dailyRewardPanel ||
+                                           layer.shown == dr.rewardPopup);
+            dr.rewardPopup->SetActive(layer.shown == dr.rewardPopup);
+            rating.rateUs->SetActive(layer.shown == rating.rateUs);
+            int buttons = 0;
+            for (Button* button : world.engine.FindObjectsOfType<Button>()) {
+                if (!button->gameObject().IsChildOf(*layer.under)) continue;
+                ++buttons;
+                const Rect r = RectTransform::ScreenRectOf(button->gameObject(), w, h);
+                EXPECT_GE(r.x, 0) << button->name();
+                EXPECT_LE(r.x + r.width, static_cast<float>(w)) << button->name();
+                EXPECT_GE(r.y, 0) << button->name();
+                EXPECT_LE(r.y + r.height, static_cast<float>(h)) << button->name();
+                GameObject* hit =
+                    UI::Raycast(world.engine, r.x + r.width / 2, r.y + r.height / 2, w, h);
+                ASSERT_NE(hit, nullptr) << button->name();
+                EXPECT_EQ(hit->GetComponentInParent<Button>(), button)
+                    << button->name() << " is covered by " << hit->name();
+            }
+            EXPECT_GT(buttons, 0) << layer.under->name();
+        }
+    }
 }
 
 TEST_F(RetentionPanelsTest, AFileThatLacksAFieldsWidgetIsRefusedByName) {
