@@ -11,6 +11,7 @@
 
 #include "ads/AdsInappManager.h"
 #include "audio/SoundManager.h"
+#include "frontend/MenuFixture.h"
 #include "frontend/MenuManager.h"
 #include "frontend/VehicleManager.h"
 #include "platform/engine/Random.h"
@@ -33,38 +34,16 @@ using IT = DailyReward::IndicatorType;
 constexpr std::int64_t kDay = 1767571200;
 constexpr std::int64_t kHour = 3600;
 
-// Remembers what every key held at each Save, so a test sees what a save made durable.
-class SavingStore final : public PreferenceStore {
-public:
-    std::int32_t GetInt(std::string_view k, std::int32_t d = 0) const override {
-        return inner.GetInt(k, d);
-    }
-    void SetInt(std::string_view k, std::int32_t v) override { inner.SetInt(k, v); }
-    float GetFloat(std::string_view k, float d = 0) const override { return inner.GetFloat(k, d); }
-    void SetFloat(std::string_view k, float v) override { inner.SetFloat(k, v); }
-    std::string GetString(std::string_view k, std::string_view d = {}) const override {
-        return inner.GetString(k, d);
-    }
-    void SetString(std::string_view k, std::string_view v) override { inner.SetString(k, v); }
-    bool HasKey(std::string_view k) const override { return inner.HasKey(k); }
-    void Save() override {
-        std::map<std::string, PrefValue> snapshot;
-        for (auto& [key, value] : inner.Entries()) snapshot[key] = value;
-        saves.push_back(std::move(snapshot));
-    }
-    void Commit() override {}
-    std::vector<std::pair<std::string, PrefValue>> Entries() const override {
-        return inner.Entries();
-    }
-
-    MemoryPreferenceStore inner;
-    std::vector<std::map<std::string, PrefValue>> saves;
-};
-
 class DailyRewardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        w.engine.SetStore(&store);
+        // What every key held at each save, so a test sees what a save made durable.
+        spy.onSave = [this] {
+            std::map<std::string, PrefValue> snapshot;
+            for (auto& [key, value] : w.store.Entries()) snapshot[key] = value;
+            saves.push_back(std::move(snapshot));
+        };
+        w.engine.SetStore(&spy);
         w.device.SetClock(kDay + 12 * kHour);
         w.engine.RegisterScene(static_cast<int>(SceneId::Menu), "Menu",
                                [this](Engine&) { BuildMenu(); });
@@ -144,8 +123,8 @@ protected:
 
     // The calendar after a claim at `claimedAt` of the reward before `next`.
     void Claimed(int next, std::int64_t claimedAt) {
-        store.SetInt(keys::RewardDay, next);
-        store.SetString(keys::LastClaim, std::to_string(claimedAt));
+        w.store.SetInt(keys::RewardDay, next);
+        w.store.SetString(keys::LastClaim, std::to_string(claimedAt));
     }
 
     int Clicks() {
@@ -201,7 +180,8 @@ protected:
     static constexpr Color kNext{1, 0.8f, 0, 1};
 
     TestWorld w;
-    SavingStore store;
+    SaveSpyStore spy{w.store};
+    std::vector<std::map<std::string, PrefValue>> saves;
     DailyReward* dr = nullptr;
     MenuManager* menu = nullptr;
     GameObject* rewardedClose = nullptr;
@@ -326,7 +306,7 @@ class DailyRewardClaimTest : public DailyRewardTest,
 
 TEST_P(DailyRewardClaimTest, EachRewardPaysSavesAndMovesOn) {
     const RewardCase& c = GetParam();
-    store.SetInt(keys::PlayerCurrentCoins, 100);
+    w.store.SetInt(keys::PlayerCurrentCoins, 100);
     if (c.day > 0) Claimed(c.day, kDay - 30 * 24 * kHour);
     Build();
     ASSERT_TRUE(dr->rewardAvailable());
@@ -334,20 +314,20 @@ TEST_P(DailyRewardClaimTest, EachRewardPaysSavesAndMovesOn) {
 
     dr->ClaimReward();
 
-    EXPECT_EQ(store.GetInt(keys::PlayerCurrentCoins), 100 + c.coins);
+    EXPECT_EQ(w.store.GetInt(keys::PlayerCurrentCoins), 100 + c.coins);
     EXPECT_EQ(message->text, c.message);
     EXPECT_TRUE(popup->activeSelf());
     EXPECT_FALSE(claim->activeSelf());
     EXPECT_TRUE(close->activeSelf());
-    EXPECT_EQ(store.GetInt(keys::RewardDay), c.day + 1);
-    EXPECT_EQ(store.GetString(keys::LastClaim), std::to_string(now));
+    EXPECT_EQ(w.store.GetInt(keys::RewardDay), c.day + 1);
+    EXPECT_EQ(w.store.GetString(keys::LastClaim), std::to_string(now));
     // One save, covering the reward; the new day and the claim time wait for a later one.
-    ASSERT_EQ(store.saves.size(), 1u);
-    EXPECT_EQ(std::get<std::int32_t>(store.saves[0].at(std::string(keys::PlayerCurrentCoins))),
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(std::get<std::int32_t>(saves[0].at(std::string(keys::PlayerCurrentCoins))),
               100 + c.coins);
-    EXPECT_EQ(store.saves[0].count(std::string(keys::LastClaim)), c.day == 0 ? 0u : 1u);
-    EXPECT_EQ(store.HasKey(keys::ModeUnlocked), false);
-    EXPECT_FALSE(store.HasKey(keys::RewardedClose));
+    EXPECT_EQ(saves[0].count(std::string(keys::LastClaim)), c.day == 0 ? 0u : 1u);
+    EXPECT_EQ(w.store.HasKey(keys::ModeUnlocked), false);
+    EXPECT_FALSE(w.store.HasKey(keys::RewardedClose));
     EXPECT_FALSE(dr->rewardAvailable());
 }
 
@@ -365,60 +345,60 @@ TEST_F(DailyRewardTest, TheThirdRewardOpensTheSecondMode) {
     dr->ClaimReward();
 
     EXPECT_EQ(message->text, texts::UnlockedNewMode);
-    EXPECT_EQ(store.GetInt(keys::ModeUnlocked), 1);
-    EXPECT_EQ(store.GetInt(keys::AchievmentComp), 1);
-    EXPECT_FALSE(store.HasKey(keys::PlayerCurrentCoins));
-    ASSERT_EQ(store.saves.size(), 1u);
-    EXPECT_EQ(std::get<std::int32_t>(store.saves[0].at(std::string(keys::ModeUnlocked))), 1);
-    EXPECT_EQ(std::get<std::int32_t>(store.saves[0].at(std::string(keys::AchievmentComp))), 1);
-    EXPECT_EQ(store.GetInt(keys::RewardDay), 3);
+    EXPECT_EQ(w.store.GetInt(keys::ModeUnlocked), 1);
+    EXPECT_EQ(w.store.GetInt(keys::AchievmentComp), 1);
+    EXPECT_FALSE(w.store.HasKey(keys::PlayerCurrentCoins));
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(std::get<std::int32_t>(saves[0].at(std::string(keys::ModeUnlocked))), 1);
+    EXPECT_EQ(std::get<std::int32_t>(saves[0].at(std::string(keys::AchievmentComp))), 1);
+    EXPECT_EQ(w.store.GetInt(keys::RewardDay), 3);
 }
 
 TEST_F(DailyRewardTest, TheSeventhRewardGivesACarNotOwnedYet) {
-    for (int c : {0, 1, 2, 4}) store.SetInt(keys::Car(c), keys::kUnlockMarker);
+    for (int c : {0, 1, 2, 4}) w.store.SetInt(keys::Car(c), keys::kUnlockMarker);
     Claimed(6, kDay - 2 * 24 * kHour);
     Build();
 
     dr->ClaimReward();
 
-    EXPECT_EQ(store.GetInt(keys::Car(3)), keys::kUnlockMarker);
+    EXPECT_EQ(w.store.GetInt(keys::Car(3)), keys::kUnlockMarker);
     EXPECT_TRUE(menu->Cars[3]->isUnlocked);
     EXPECT_EQ(menu->Cars[3]->price, 0);
     EXPECT_EQ(menu->Cars[0]->price, 1000);
     EXPECT_EQ(message->text, texts::UnlockedNewTruck);
     EXPECT_TRUE(popup->activeSelf());
-    EXPECT_EQ(store.GetInt(keys::RewardedClose), 1);
-    ASSERT_EQ(store.saves.size(), 1u);
-    EXPECT_EQ(std::get<std::int32_t>(store.saves[0].at(keys::Car(3))), keys::kUnlockMarker);
-    EXPECT_EQ(store.GetInt(keys::RewardDay), 7);
-    EXPECT_FALSE(store.HasKey(keys::PlayerCurrentCoins));
+    EXPECT_EQ(w.store.GetInt(keys::RewardedClose), 1);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(std::get<std::int32_t>(saves[0].at(keys::Car(3))), keys::kUnlockMarker);
+    EXPECT_EQ(w.store.GetInt(keys::RewardDay), 7);
+    EXPECT_FALSE(w.store.HasKey(keys::PlayerCurrentCoins));
 }
 
 TEST_F(DailyRewardTest, ACarTheShowroomAlreadyMarksOwnedIsNotGivenAgain) {
-    for (int c : {0, 1, 2}) store.SetInt(keys::Car(c), keys::kUnlockMarker);
+    for (int c : {0, 1, 2}) w.store.SetInt(keys::Car(c), keys::kUnlockMarker);
     Claimed(6, kDay - 2 * 24 * kHour);
     Build();
     menu->Cars[4]->isUnlocked = true;
 
     dr->ClaimReward();
 
-    EXPECT_EQ(store.GetInt(keys::Car(3)), keys::kUnlockMarker);
-    EXPECT_FALSE(store.HasKey(keys::Car(4)));
+    EXPECT_EQ(w.store.GetInt(keys::Car(3)), keys::kUnlockMarker);
+    EXPECT_FALSE(w.store.HasKey(keys::Car(4)));
 }
 
 TEST_F(DailyRewardTest, TheSeventhRewardDrawsEvenlyAmongTheCarsNotOwned) {
-    store.SetInt(keys::Car(0), keys::kUnlockMarker);
-    store.SetInt(keys::Car(2), keys::kUnlockMarker);
+    w.store.SetInt(keys::Car(0), keys::kUnlockMarker);
+    w.store.SetInt(keys::Car(2), keys::kUnlockMarker);
     std::map<int, int> given;
     constexpr int kDraws = 60;
     for (int draw = 0; draw < kDraws; ++draw) {
-        for (int c : {1, 3, 4}) store.SetInt(keys::Car(c), 0);
+        for (int c : {1, 3, 4}) w.store.SetInt(keys::Car(c), 0);
         Claimed(6, kDay - 2 * 24 * kHour);
         Build();
         Random::InitState(static_cast<std::uint64_t>(draw));
         dr->ClaimReward();
         for (int c = 0; c < kCarCount; ++c)
-            if (store.GetInt(keys::Car(c)) == keys::kUnlockMarker && c != 0 && c != 2) ++given[c];
+            if (w.store.GetInt(keys::Car(c)) == keys::kUnlockMarker && c != 0 && c != 2) ++given[c];
     }
     // Exactly one new car a claim, never one already owned, each of the three often.
     ASSERT_EQ(given.size(), 3u);
@@ -427,19 +407,18 @@ TEST_F(DailyRewardTest, TheSeventhRewardDrawsEvenlyAmongTheCarsNotOwned) {
 }
 
 TEST_F(DailyRewardTest, WithEveryCarOwnedTheSeventhRewardPaysCoins) {
-    for (int c = 0; c < kCarCount; ++c) store.SetInt(keys::Car(c), keys::kUnlockMarker);
-    store.SetInt(keys::PlayerCurrentCoins, 40);
+    for (int c = 0; c < kCarCount; ++c) w.store.SetInt(keys::Car(c), keys::kUnlockMarker);
+    w.store.SetInt(keys::PlayerCurrentCoins, 40);
     Claimed(6, kDay - 2 * 24 * kHour);
     Build();
 
     dr->ClaimReward();
 
-    EXPECT_EQ(store.GetInt(keys::PlayerCurrentCoins), 2540);
+    EXPECT_EQ(w.store.GetInt(keys::PlayerCurrentCoins), 2540);
     EXPECT_EQ(message->text, texts::Earned2500Coins);
-    EXPECT_EQ(store.GetInt(keys::RewardedClose), 1);
-    ASSERT_EQ(store.saves.size(), 1u);
-    EXPECT_EQ(std::get<std::int32_t>(store.saves[0].at(std::string(keys::PlayerCurrentCoins))),
-              2540);
+    EXPECT_EQ(w.store.GetInt(keys::RewardedClose), 1);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(std::get<std::int32_t>(saves[0].at(std::string(keys::PlayerCurrentCoins))), 2540);
     for (VehicleManager* car : menu->Cars) EXPECT_EQ(car->isUnlocked, false);
 }
 
@@ -449,23 +428,23 @@ TEST_F(DailyRewardTest, SkippedDaysNeverSkipARewardAndNeverReset) {
 
     dr->ClaimReward();
 
-    EXPECT_EQ(store.GetInt(keys::PlayerCurrentCoins), 1500);
-    EXPECT_EQ(store.GetInt(keys::RewardDay), 4);
+    EXPECT_EQ(w.store.GetInt(keys::PlayerCurrentCoins), 1500);
+    EXPECT_EQ(w.store.GetInt(keys::RewardDay), 4);
 }
 
 TEST_F(DailyRewardTest, TheFinishedCalendarOffersNothingEver) {
     Claimed(7, kDay - 100 * 24 * kHour);
-    store.SetInt(keys::PlayerCurrentCoins, 10);
+    w.store.SetInt(keys::PlayerCurrentCoins, 10);
     Build();
 
     EXPECT_FALSE(dr->rewardAvailable());
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_FALSE(claim->activeSelf());
     dr->ClaimReward();
-    EXPECT_EQ(store.GetInt(keys::PlayerCurrentCoins), 10);
+    EXPECT_EQ(w.store.GetInt(keys::PlayerCurrentCoins), 10);
     EXPECT_FALSE(popup->activeSelf());
-    EXPECT_EQ(store.GetInt(keys::RewardDay), 7);
-    EXPECT_TRUE(store.saves.empty());
+    EXPECT_EQ(w.store.GetInt(keys::RewardDay), 7);
+    EXPECT_TRUE(saves.empty());
 }
 
 TEST_F(DailyRewardTest, TheFinishedCalendarWaitsOutItsLastPeriodQuietly) {
@@ -484,9 +463,9 @@ TEST_F(DailyRewardTest, SetUpTimeStoresTheDayAndTheDeviceTimeWithoutSaving) {
 
     dr->SetUpTime(4);
 
-    EXPECT_EQ(store.GetInt(keys::RewardDay), 4);
-    EXPECT_EQ(store.GetString(keys::LastClaim), "1800000000");
-    EXPECT_TRUE(store.saves.empty());
+    EXPECT_EQ(w.store.GetInt(keys::RewardDay), 4);
+    EXPECT_EQ(w.store.GetString(keys::LastClaim), "1800000000");
+    EXPECT_TRUE(saves.empty());
     EXPECT_EQ(dr->day, 0);
 }
 
@@ -615,8 +594,8 @@ TEST_F(DailyRewardTest, ARewardDayAboveTheRangeReadsAsFinished) {
     EXPECT_EQ(dr->day, 7);
     EXPECT_FALSE(panel->activeSelf());
     dr->ClaimReward();
-    EXPECT_EQ(store.GetInt(keys::RewardDay), 12);
-    EXPECT_TRUE(store.saves.empty());
+    EXPECT_EQ(w.store.GetInt(keys::RewardDay), 12);
+    EXPECT_TRUE(saves.empty());
 }
 
 TEST_F(DailyRewardTest, ARewardDayBelowTheRangeReadsAsTheFirst) {
@@ -625,16 +604,16 @@ TEST_F(DailyRewardTest, ARewardDayBelowTheRangeReadsAsTheFirst) {
     EXPECT_EQ(dr->day, 0);
     EXPECT_EQ(Look(IT::EnableObject), "-------");
     dr->ClaimReward();
-    EXPECT_EQ(store.GetInt(keys::PlayerCurrentCoins), 500);
-    EXPECT_EQ(store.GetInt(keys::RewardDay), 1);
+    EXPECT_EQ(w.store.GetInt(keys::PlayerCurrentCoins), 500);
+    EXPECT_EQ(w.store.GetInt(keys::RewardDay), 1);
 }
 
 class DailyRewardBadClaimTest : public DailyRewardTest,
                                 public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(DailyRewardBadClaimTest, AnUnreadableClaimTimeLeavesThePanelAsTheSceneMadeIt) {
-    store.SetInt(keys::RewardDay, 2);
-    store.SetString(keys::LastClaim, GetParam());
+    w.store.SetInt(keys::RewardDay, 2);
+    w.store.SetString(keys::LastClaim, GetParam());
     Build();
 
     EXPECT_EQ(w.engine.errorCount(), 0);
@@ -651,7 +630,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, DailyRewardBadClaimTest,
                                            "99999999999999999999"));
 
 TEST_F(DailyRewardTest, AClaimTimeStoredAsAnIntegerIsUnreadableToo) {
-    store.SetInt(keys::LastClaim, 5);
+    w.store.SetInt(keys::LastClaim, 5);
     Build();
     EXPECT_EQ(w.engine.errorCount(), 0);
     EXPECT_FALSE(dr->rewardAvailable());
