@@ -326,7 +326,7 @@ TEST_P(DailyRewardClaimTest, EachRewardPaysSavesAndMovesOn) {
     EXPECT_EQ(std::get<std::int32_t>(saves[0].at(std::string(keys::PlayerCurrentCoins))),
               100 + c.coins);
     EXPECT_EQ(saves[0].count(std::string(keys::LastClaim)), c.day == 0 ? 0u : 1u);
-    EXPECT_EQ(w.store.HasKey(keys::ModeUnlocked), false);
+    EXPECT_FALSE(w.store.HasKey(keys::ModeUnlocked));
     EXPECT_FALSE(w.store.HasKey(keys::RewardedClose));
     EXPECT_FALSE(dr->rewardAvailable());
 }
