@@ -9,4 +9,13 @@ inline constexpr std::string_view Guest = "Guest";
 // The lose panel's reward: a lost level pays nothing.
 inline constexpr std::string_view LossReward = "000";
 
+// The daily reward popup, one message per reward.
+inline constexpr std::string_view Earned500Coins = "You earned 500 coins";
+inline constexpr std::string_view Earned1000Coins = "You earned 1,000 coins";
+inline constexpr std::string_view UnlockedNewMode = "You've Unlocked A New Mode";
+inline constexpr std::string_view Earned1500Coins = "You earned 1,500 coins";
+inline constexpr std::string_view Earned2000Coins = "You earned 2,000 coins";
+inline constexpr std::string_view Earned2500Coins = "You earned 2,500 coins";
+inline constexpr std::string_view UnlockedNewTruck = "You've Unlocked A New Truck";
+
 }  // namespace ry::texts
