@@ -8,6 +8,7 @@
 #include "content/BattleContent.h"
 #include "content/FrontContent.h"
 #include "content/PromoSetup.h"
+#include "content/RetentionPanels.h"
 #include "content/Scenes.h"
 #include "content/UiBuilder.h"
 #include "frontend/LsDisabler.h"
@@ -123,7 +124,6 @@ void WireMenu(MenuManager& m, const UiWiring& w) {
                    "\" needs three children: its number, its open look and its closed look");
         m.Levels.push_back(level);
     }
-    m.RewardedCloseButton = w.Object("RewardedCloseButton");
     m.LSAnim = w.Widget<Animator>("LSPanel", "an animator");
     m.BuyRocketBtn = w.Object("BuyRocketBtn");
     m.Totalkillcount = w.Widget<Text>("Totalkillcount", "a text");
@@ -218,6 +218,10 @@ void BuildMenuScene(Engine& engine, SceneServices& services) {
     menu->LSPanel->AddComponent<LsDisabler>();
     BuildShowroom(engine, *root, *menu, garage, looks, w);
     BuildCrossPromoIcon(engine, *canvas, services);
+    // The calendar and the star prompt draw over every other panel. The calendar's menu button
+    // is the one the menu hides once the seventh reward is claimed.
+    menu->RewardedCloseButton =
+        BuildRetentionPanels(engine, *canvas, *menu->MenuPanel, content).dailyRewardButton;
 }
 
 }  // namespace ry

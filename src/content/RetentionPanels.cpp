@@ -154,7 +154,7 @@ RetentionPanels BuildRetentionPanels(Engine& engine, GameObject& canvas, GameObj
     const ContentNode buttons = file["menu_buttons"];
     builder.FillCanvas(menuButtons, buttons, ops);
     const UiWiring w(buttons, menuButtons);
-    out.dailyRewardButton = w.Object("DailyRewardBtn");
+    out.dailyRewardButton = w.Object("RewardedCloseButton");
     out.rateUsButton = w.Object("RatePromptBtn");
     return out;
 }

@@ -113,7 +113,7 @@ TEST_F(RetentionPanelsTest, AFirstClaimThroughTheButtons) {
     ASSERT_TRUE(Press(popup + "/OkButton"));
     EXPECT_FALSE(At(kPanel).activeSelf());
 
-    ASSERT_TRUE(Press("Canvas/MenuPanel/DailyRewardBtn"));
+    ASSERT_TRUE(Press("Canvas/MenuPanel/RewardedCloseButton"));
     EXPECT_TRUE(At(kPanel).activeSelf());
     EXPECT_FALSE(At(std::string(kWindow) + "/claimButton").activeSelf());
     ASSERT_TRUE(Press(std::string(kWindow) + "/closeButton"));
@@ -216,8 +216,6 @@ protected:
     RetentionInMenuTest() {
         world.engine.RegisterScene(static_cast<int>(SceneId::Menu), "Menu", [this](Engine& e) {
             BuildMenuScene(e, services);
-            GameObject* canvas = e.FindPath("Menu/Canvas");
-            BuildRetentionPanels(e, *canvas, *e.FindPath("Menu/Canvas/MenuPanel"), content);
         });
     }
     void TearDown() override { EXPECT_EQ(world.engine.errorCount(), 0); }
@@ -289,9 +287,9 @@ TEST_F(RetentionInMenuTest, AWeekOfClaimsPaysCoinsTheModeAndACar) {
     EXPECT_EQ(given, 1);
     EXPECT_TRUE(At("MSPanel/WhirlPoolBtn").GetComponent<Button>()->interactable);
 
-    ASSERT_TRUE(Press("MenuPanel/DailyRewardBtn"));
-    EXPECT_TRUE(At(kPanel).activeSelf());
-    EXPECT_FALSE(At(std::string(kWindow) + "/claimButton").activeSelf());
+    // A finished calendar has no way in: its menu button is gone.
+    EXPECT_FALSE(Press("MenuPanel/RewardedCloseButton"));
+    EXPECT_FALSE(At(kPanel).activeSelf());
 }
 
 }  // namespace
