@@ -8,11 +8,13 @@
 #include <sstream>
 #include <string>
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/ScriptRunner.h"
 #include "platform/device/DesktopDevice.h"
 #include "platform/device/DeviceSettings.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/store/SqlitePreferenceStore.h"
 
 namespace ry {
@@ -84,6 +86,7 @@ Game::Game(const GameSetup& setup, std::ostream& err)
                                               setup.headless ? "true" : "xdg-open");
     engine_->SetStore(store_.get());
     engine_->SetDevice(device_.get());
+    physics_ = std::make_unique<PhysicsWorld>(*engine_);
     RegisterScenes(*engine_, services_);
 }
 
@@ -92,6 +95,7 @@ Game::~Game() {
     // The engine goes first: its objects' last calls may still reach the device and the store,
     // and the store commits what they wrote as it closes.
     engine_.reset();
+    physics_.reset();
     device_.reset();
     store_.reset();
 }
@@ -111,7 +115,7 @@ int RunHeadless(const CommandLine& commandLine, std::ostream& out, std::ostream&
     std::string script;
     try {
         // Everything that can be checked is checked before the data directory is touched.
-        script = ReadFile(*commandLine.script, "script");
+        if (commandLine.script) script = ReadFile(*commandLine.script, "script");
         GameSetup setup;
         if (commandLine.config) setup.config = LoadConfig(*commandLine.config);
         setup.dataDir = commandLine.dataDir ? *commandLine.dataDir : DefaultDataDir();
@@ -124,6 +128,11 @@ int RunHeadless(const CommandLine& commandLine, std::ostream& out, std::ostream&
         return 2;
     }
 
+    if (commandLine.autoplay) {
+        int status = RunAutoplay(*game, *commandLine.autoplay, out, err);
+        game->Shutdown();
+        return status;
+    }
     ScriptRunner runner(game->engine(), out, err);
     AddGameCommands(runner, *game);
     try {

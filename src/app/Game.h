@@ -18,6 +18,7 @@ namespace ry {
 struct CommandLine;
 class DesktopDevice;
 class Engine;
+class PhysicsWorld;
 class ScriptRunner;
 class SqlitePreferenceStore;
 
@@ -58,6 +59,7 @@ public:
     Engine& engine() { return *engine_; }
     DesktopDevice& device() { return *device_; }
     SqlitePreferenceStore& store() { return *store_; }
+    PhysicsWorld& physics() { return *physics_; }
     ContentLibrary& content() { return content_; }
     // The --config document ({} without one); areas of the game read their own sections.
     const nlohmann::json& config() const { return config_; }
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<SqlitePreferenceStore> store_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<DesktopDevice> device_;
+    std::unique_ptr<PhysicsWorld> physics_;
     bool shutDown_ = false;
 };
 
