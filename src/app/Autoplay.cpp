@@ -94,7 +94,14 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err) {
     const int mode = prefs.GetInt(keys::CurrentMode, 0);
     engine.LoadSceneNow(static_cast<int>(mode == 0 ? SceneId::Derby : SceneId::WhirlPool));
 
+    auto frame = [&] {
+        engine.Frame(kFrame);
+        game.device().Tick(kFrame);
+    };
     for (int played = 0; played < levels; ++played) {
+        // The battle's start sequence spawns the car in the scene's first frame.
+        for (int k = 0; k < 3 && !(GameManager::intance && GameManager::intance->PlayerCar); ++k)
+            frame();
         GameManager* gm = GameManager::intance;
         UIController* ui = engine.FindObjectOfType<UIController>();
         if (!gm || !ui || !gm->PlayerCar) {
@@ -107,8 +114,7 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err) {
         const double start = Time::time;
         bool won = false;
         while (Time::time - start < kGiveUpSeconds) {
-            engine.Frame(kFrame);
-            game.device().Tick(kFrame);
+            frame();
             if (Shown(ui->LevelCompletePanel) || Shown(ui->TreasireCompletePanel)) {
                 won = true;
                 break;
@@ -131,8 +137,7 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err) {
             else
                 press->Restart();
         });
-        engine.Frame(kFrame);
-        game.device().Tick(kFrame);
+        frame();
         if (engine.errorCount() > 0) {
             err << "ramyard: autoplay: the game reported an error\n";
             return 1;
