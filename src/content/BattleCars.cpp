@@ -96,6 +96,7 @@ Prefab RocketPrefab(const RocketDef& def) {
     return {def.templateName, [def](GameObject& root) {
                 auto* rocket = root.AddComponent<Rocket>();
                 rocket->speed = def.speed;
+                rocket->push = def.push;
                 rocket->damageRadius = def.damageRadius;
                 rocket->lifetime = def.lifetime;
                 rocket->hitRadius = def.hitRadius;

@@ -232,6 +232,7 @@ PlayerCarsDef LoadPlayerCars(ContentLibrary& content) {
     def.rocket.color = rocket["color"].Color();
     def.rocket.size = SizeOf(rocket["size"]);
     def.rocket.speed = rocket["speed"].Float(1, 500);
+    def.rocket.push = rocket["push"].Float(0, 1e6f);
     def.rocket.damageRadius = rocket["damage_radius"].Float(0.1f, 100);
     def.rocket.lifetime = rocket["lifetime"].Float(0.1f, 60);
     def.rocket.hitRadius = rocket["hit_radius"].Float(0.01f, 50);

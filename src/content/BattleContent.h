@@ -70,6 +70,7 @@ struct RocketDef {
     Color color{};
     Vec3 size{1, 1, 1};
     float speed = 45;
+    float push = 9000;  // N s at the blast's centre, fading to its edge
     float damageRadius = 6;
     float lifetime = 2.5f;
     float hitRadius = 1.2f;
