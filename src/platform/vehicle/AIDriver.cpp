@@ -81,7 +81,9 @@ void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuni
         chase.stuckFor = pushing && std::fabs(speed) < kStuckSpeed ? chase.stuckFor + dt : 0.0f;
         if (chase.stuckFor >= tuning.stuckSeconds && throttle > 0) {
             chase.stuckFor = 0;
-            chase.recovering = tuning.recoverSeconds;
+            // Calmer drivers back off further: two cars stuck side by side must not back off
+            // in step and meet side by side again.
+            chase.recovering = tuning.recoverSeconds * (2 - tuning.aggression);
             chase.recoverSteer = steer >= 0 ? -1.0f : 1.0f;
         }
     }
