@@ -70,8 +70,7 @@ GameObject* OwnerOf(const Collider& c) {
     return nullptr;
 }
 
-// Never fed to a trigger's or a car's game code: a wheel ray hitting its own car, a query
-// hitting the asking car.
+// Wheel rays see solids only, never a trigger and never the car's own body.
 class WheelRaycaster : public btVehicleRaycaster {
 public:
     WheelRaycaster(btDynamicsWorld& world, const btCollisionObject& self)
