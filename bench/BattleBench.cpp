@@ -1,13 +1,16 @@
 // A headless battle frame with a level's full content (budget: 0.3 ms, i.e. 50x real time): the
 // Derby scene as the game builds it, at a mid level, with the player's car, the enemies driving
-// at it, the HUD, the arena with its pick-ups and zones, the camera and the store.
+// at it through the physics, the HUD, the arena with its pick-ups and zones, the camera and the
+// store. The damage rule is off, so no battle ends while it is measured.
 #include <benchmark/benchmark.h>
 
 #include "content/BattleScene.h"
 #include "platform/content/Content.h"
 #include "platform/device/FakeDevice.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/store/MemoryPreferenceStore.h"
+#include "platform/vehicle/CarController.h"
 #include "progress/Keys.h"
 
 namespace ry {
@@ -27,6 +30,7 @@ struct Battle {
         store.SetInt(keys::CurrentCar, 2);
         store.SetInt(keys::menuStart, menuStart);
         engine.LoadSceneNow(static_cast<int>(SceneId::Derby));
+        CarController::damageRule = nullptr;
     }
     void Frame() {
         engine.Frame(kFrame);
@@ -37,6 +41,7 @@ struct Battle {
     MemoryPreferenceStore store;
     FakeDevice device;
     ContentLibrary content;
+    PhysicsWorld physics{engine};
 };
 
 // In play: the opening wave has spawned and the enemies close in on the car.

@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/weapon/Rocket.h"
@@ -48,6 +49,13 @@ void RequireRunning(const ScriptRunner& runner) {
 // with the other body's object.
 void ApplyRule(const Ref<CarController>& car, const Ref<GameObject>& other) {
     if (car && other) car->ApplyDamageRule(*other);
+}
+
+CarController& PlayerCar(ScriptRunner& runner) {
+    for (CarController* car : runner.engine().FindObjectsOfType<CarController>())
+        if (car->gameObject().CompareTag("Player") && !car->gameObject().destroyRequested())
+            return *car;
+    throw ScriptError("no active player car");
 }
 
 }  // namespace
@@ -115,6 +123,74 @@ void AddBattleCommands(ScriptRunner& runner) {
         Engine& engine = runner.engine();
         engine.QueueInput([&engine, t, b] {
             if (t && b) engine.DeliverTriggerEnter(*t, *b);
+        });
+        runner.RunFrames(1);
+    });
+
+    runner.AddCommand("drive", "drive THROTTLE STEER [BRAKE]", [&runner](ScriptArgs& a) {
+        const auto throttle = static_cast<float>(a.Number("THROTTLE", -1, 1));
+        const auto steer = static_cast<float>(a.Number("STEER", -1, 1));
+        const bool brake = !a.AtEnd() && a.Number("BRAKE", -1, 1) > 0;
+        a.End();
+        Ref<CarController> car(&PlayerCar(runner));
+        RequireRunning(runner);
+        runner.engine().QueueInput([car, throttle, steer, brake] {
+            if (!car) return;
+            car->throttle = throttle;
+            car->steer = steer;
+            car->brake = brake;
+        });
+        runner.RunFrames(1);
+    });
+
+    runner.AddCommand("fire", "fire", [&runner](ScriptArgs& a) {
+        a.End();
+        CarController& car = PlayerCar(runner);
+        auto* launcher = car.gameObject().GetComponentInChildren<LauncherController>();
+        if (!launcher) throw ScriptError("the player car has no active launcher");
+        RequireRunning(runner);
+        Ref<LauncherController> fire(launcher);
+        runner.engine().QueueInput([fire] {
+            if (fire) fire->Fire();
+        });
+        runner.RunFrames(1);
+    });
+
+    runner.AddCommand("teleport", "teleport PATH X Y Z [YAW]", [&runner](ScriptArgs& a) {
+        const std::string path = a.Word("PATH");
+        const auto x = static_cast<float>(a.Number("X", -1e6, 1e6));
+        const auto y = static_cast<float>(a.Number("Y", -1e6, 1e6));
+        const auto z = static_cast<float>(a.Number("Z", -1e6, 1e6));
+        const auto yaw = a.AtEnd() ? 0.0f : static_cast<float>(a.Number("YAW", -3600, 3600));
+        a.End();
+        Ref<GameObject> object(&Present(runner, path));
+        RequireRunning(runner);
+        Engine& engine = runner.engine();
+        engine.QueueInput([&engine, object, x, y, z, yaw] {
+            if (!object) return;
+            const Quat facing = Quat::AngleAxis(yaw, Vec3::up());
+            if (PhysicsWorld* world = PhysicsWorld::For(engine))
+                world->Teleport(*object, {x, y, z}, facing);
+            else
+                object->transform().SetPositionAndRotation({x, y, z}, facing);
+        });
+        runner.RunFrames(1);
+    });
+
+    runner.AddCommand("ai", "ai on|off", [&runner](ScriptArgs& a) {
+        const std::string mode = a.Word("on|off");
+        a.End();
+        if (mode != "on" && mode != "off") a.Fail("expected on or off, found \"" + mode + "\"");
+        const bool on = mode == "on";
+        RequireRunning(runner);
+        Engine& engine = runner.engine();
+        engine.QueueInput([&engine, on] {
+            // Parked drivers brake; without a world nothing moves, so switching them off will do.
+            if (PhysicsWorld* world = PhysicsWorld::For(engine))
+                world->driversOn = on;
+            else
+                for (AIDriver* driver : engine.FindObjectsOfType<AIDriver>())
+                    driver->SetEnabled(on);
         });
         runner.RunFrames(1);
     });

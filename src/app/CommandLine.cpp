@@ -64,6 +64,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
             path(cl.config);
         } else if (name == "--script") {
             path(cl.script);
+        } else if (name == "--autoplay") {
+            once(cl.autoplay);
+            cl.autoplay = ParseInteger<int>(name, value(), 1, kMaxAutoplayLevels);
         } else if (name == "--seed") {
             once(cl.seed);
             cl.seed = ParseInteger<std::uint64_t>(name, value(), 0, UINT64_MAX);
@@ -77,17 +80,22 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         }
     }
     if (cl.help) return cl;
-    if (cl.headless && !cl.script) throw CommandLineError("--headless needs --script FILE");
+    if (cl.script && cl.autoplay)
+        throw CommandLineError("--script and --autoplay exclude each other");
+    if (cl.headless && !cl.script && !cl.autoplay)
+        throw CommandLineError("--headless needs --script FILE or --autoplay N");
     return cl;
 }
 
 std::string Usage() {
     return "usage: ramyard --headless [--data-dir DIR] [--seed N] [--clock UNIX_SECONDS]\n"
-           "                [--config FILE] --script FILE\n"
+           "                [--config FILE] --script FILE | --autoplay N\n"
            "       ramyard --help\n"
            "\n"
            "  --headless        run without a window, driven by the script\n"
            "  --script FILE     the commands to run, one a line (see README.md)\n"
+           "  --autoplay N      a bot plays N levels from the stored mode and level, one JSON\n"
+           "                    line a level\n"
            "  --data-dir DIR    where the progress store lives\n"
            "                    (default $XDG_DATA_HOME/ramyard or ~/.local/share/ramyard)\n"
            "  --seed N          seed of the game's random generator (default: random)\n"

@@ -1,7 +1,7 @@
 #pragma once
 // The game's command line:
 //   ramyard --headless [--data-dir DIR] [--seed N] [--clock UNIX_SECONDS] [--config FILE]
-//           --script FILE
+//           --script FILE | --autoplay N
 //   ramyard --help
 // Options take their value as the next argument or after '=' (--seed=7).
 #include <cstdint>
@@ -30,13 +30,17 @@ struct CommandLine {
     std::optional<std::int64_t> clock;  // UTC seconds
     std::optional<std::filesystem::path> config;
     std::optional<std::filesystem::path> script;
+    std::optional<int> autoplay;  // levels the bot plays
 };
+
+// The most levels one --autoplay run plays.
+inline constexpr int kMaxAutoplayLevels = 100000;
 
 // The latest clock a device may be set to: the end of year 9999.
 inline constexpr std::int64_t kMaxClock = 253402300799;
 
-// `args` excludes the program name. Throws CommandLineError. A headless run needs --script;
-// without --headless the options are still checked, so a typo is reported first.
+// `args` excludes the program name. Throws CommandLineError. A headless run needs --script or
+// --autoplay; without --headless the options are still checked, so a typo is reported first.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 // The text of --help, several lines ending in a newline.

@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/RunFiles.h"
 #include "app/ScriptRunner.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/ImageCache.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/store/SqlitePreferenceStore.h"
 
 namespace ry {
@@ -65,6 +67,7 @@ Game::Game(const GameSetup& setup, std::ostream& err)
     images_ = std::make_unique<ImageCache>(*http_, setup.dataDir / ImageCache::kDirName);
     engine_->SetHttp(http_.get());
     engine_->SetImageCache(images_.get());
+    physics_ = std::make_unique<PhysicsWorld>(*engine_);
     RegisterScenes(*engine_, services_);
 }
 
@@ -75,6 +78,7 @@ Game::~Game() {
     engine_.reset();
     http_.reset();
     images_.reset();
+    physics_.reset();
     device_.reset();
     store_.reset();
 }
@@ -94,7 +98,7 @@ int RunHeadless(const CommandLine& commandLine, std::ostream& out, std::ostream&
     std::string script;
     try {
         // Everything that can be checked is checked before the data directory is touched.
-        script = ReadScript(*commandLine.script);
+        if (commandLine.script) script = ReadScript(*commandLine.script);
         GameSetup setup;
         if (commandLine.config) setup.config = LoadConfig(*commandLine.config);
         setup.dataDir = commandLine.dataDir ? *commandLine.dataDir : DefaultDataDir();
@@ -107,6 +111,11 @@ int RunHeadless(const CommandLine& commandLine, std::ostream& out, std::ostream&
         return 2;
     }
 
+    if (commandLine.autoplay) {
+        int status = RunAutoplay(*game, *commandLine.autoplay, out, err);
+        game->Shutdown();
+        return status;
+    }
     ScriptRunner runner(game->engine(), out, err);
     AddGameCommands(runner, *game);
     try {

@@ -21,6 +21,7 @@ class CurlHttpClient;
 class DesktopDevice;
 class Engine;
 class ImageCache;
+class PhysicsWorld;
 class ScriptRunner;
 class SqlitePreferenceStore;
 
@@ -62,6 +63,7 @@ public:
     Engine& engine() { return *engine_; }
     DesktopDevice& device() { return *device_; }
     SqlitePreferenceStore& store() { return *store_; }
+    PhysicsWorld& physics() { return *physics_; }
     ContentLibrary& content() { return content_; }
     // The --config document ({} without one); areas of the game read their own sections.
     const nlohmann::json& config() const { return config_; }
@@ -77,6 +79,7 @@ private:
     // The cache outlives the client: the client's last callbacks reach the cache.
     std::unique_ptr<ImageCache> images_;
     std::unique_ptr<CurlHttpClient> http_;
+    std::unique_ptr<PhysicsWorld> physics_;
     bool shutDown_ = false;
 };
 

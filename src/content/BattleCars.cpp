@@ -42,9 +42,12 @@ GameObject* Child(GameObject& parent, const char* name) {
 
 // The body: one box for the physics and the mesh, four wheels with sphere colliders (which
 // the explosion rule looks past, so a blast counts once per car).
-void BuildBody(GameObject& root, const CarBodyDef& body) {
+void BuildBody(GameObject& root, const CarBodyDef& body, float mass) {
     auto* box = root.AddComponent<BoxCollider>();
     box->size = body.size;
+    box->bodyType = BodyType::Dynamic;
+    box->mass = mass;
+    box->friction = 0.4f;
     auto* mesh = root.AddComponent<MeshRenderer>();
     mesh->mesh = body.mesh;
     mesh->color = body.color;
@@ -63,9 +66,21 @@ void BuildBody(GameObject& root, const CarBodyDef& body) {
     }
 }
 
-void SetUpController(CarController& car, float maxSpeed, float mass, float minCollisionForce) {
+void SetUpController(CarController& car, float maxSpeed, const HandlingDef& h,
+                     const CarBodyDef& body, float minCollisionForce) {
     car.maxSpeed = maxSpeed;
-    car.mass = mass;
+    car.engineForce = h.engineForce;
+    car.grip = h.grip;
+    car.maxSteer = h.maxSteer;
+    car.suspensionStiffness = h.suspensionStiffness;
+    car.suspensionDamping = h.suspensionDamping;
+    car.suspensionCompression = h.suspensionCompression;
+    car.suspensionRestLength = h.suspensionRestLength;
+    car.rollInfluence = h.rollInfluence;
+    car.wheelRadius = body.wheelRadius;
+    car.wheelTrack = body.wheelTrack;
+    car.wheelBase = body.wheelBase;
+    car.wheelHeight = -body.size.y * kWheelDrop;
     car.minCollisionForce = minCollisionForce;
     // Walls and props bend nothing: only another car does damage.
     car.damageLayers = 1u << kVehicleLayer;
@@ -81,6 +96,7 @@ Prefab RocketPrefab(const RocketDef& def) {
     return {def.templateName, [def](GameObject& root) {
                 auto* rocket = root.AddComponent<Rocket>();
                 rocket->speed = def.speed;
+                rocket->push = def.push;
                 rocket->damageRadius = def.damageRadius;
                 rocket->lifetime = def.lifetime;
                 rocket->hitRadius = def.hitRadius;
@@ -98,9 +114,9 @@ Prefab PlayerCarPrefab(const PlayerCarsDef& cars, const PlayerCarDef& car) {
                                 minForce = cars.minCollisionForce](GameObject& root) {
                 root.SetTag(std::string(tags::Player));
                 root.layer = kVehicleLayer;
-                SetUpController(*root.AddComponent<CarController>(), car.maxSpeed, car.mass,
-                                minForce);
-                BuildBody(root, car.body);
+                SetUpController(*root.AddComponent<CarController>(), car.maxSpeed, car.handling,
+                                car.body, minForce);
+                BuildBody(root, car.body, car.mass);
 
                 auto* health = root.AddComponent<HealthManager>();
                 health->damage_mult = car.damageMult;
@@ -130,16 +146,18 @@ Prefab PlayerCarPrefab(const PlayerCarsDef& cars, const PlayerCarDef& car) {
 }
 
 Prefab EnemyPrefab(const std::string& name, const EnemyKindDef& kind, const EnemiesDef& enemies,
-                   float minCollisionForce) {
-    return {name, [kind, bar = enemies.healthBar, minCollisionForce](GameObject& root) {
+                   float minCollisionForce, float speed, float aggression) {
+    return {name, [kind, bar = enemies.healthBar, minCollisionForce,
+                   topSpeed = kind.aiSpeed * speed, aggression](GameObject& root) {
                 root.SetTag(std::string(tags::Enemy));
                 root.layer = kVehicleLayer;
                 auto* ai = root.AddComponent<AIDriver>();
-                ai->maxSpeed = kind.aiSpeed;
+                ai->maxSpeed = topSpeed;
                 ai->steerGain = kind.steerGain;
-                SetUpController(*root.AddComponent<CarController>(), kind.aiSpeed, kind.mass,
-                                minCollisionForce);
-                BuildBody(root, kind.body);
+                ai->aggression = aggression;
+                SetUpController(*root.AddComponent<CarController>(), topSpeed, kind.handling,
+                                kind.body, minCollisionForce);
+                BuildBody(root, kind.body, kind.mass);
 
                 auto* health = root.AddComponent<HealthManager>();
                 health->damage_mult = kind.damageMult;

@@ -89,6 +89,7 @@ ArenaDef ArenaOf(const ContentNode& node) {
         arena.round = true;
         arena.radius = node["radius"].Float(5, kMaxSize);
         arena.segments = node["segments"].Int(6, 64);
+        arena.bowlDepth = node["bowl_depth"].Float(0, 20);
     } else {
         shape.Fail("expected \"square\" or \"round\", found \"" + kind + "\"");
     }
@@ -184,6 +185,20 @@ std::string ObjectName(const ContentNode& at) {
     return name;
 }
 
+HandlingDef HandlingOf(const ContentNode& node) {
+    HandlingDef h;
+    h.engineForce = node["engine_force"].Float(1, 1e6f);
+    h.grip = node["grip"].Float(0.05f, 20);
+    h.maxSteer = node["max_steer"].Float(1, 60);
+    const ContentNode s = node["suspension"];
+    h.suspensionStiffness = s["stiffness"].Float(1, 500);
+    h.suspensionDamping = s["damping"].Float(0, 100);
+    h.suspensionCompression = s["compression"].Float(0, 100);
+    h.suspensionRestLength = s["rest_length"].Float(0.05f, 2);
+    h.rollInfluence = node["roll_influence"].Float(0, 1);
+    return h;
+}
+
 PlayerCarsDef LoadPlayerCars(ContentLibrary& content) {
     const ContentNode root = content.Get(kCarsFile);
     PlayerCarsDef def;
@@ -203,6 +218,7 @@ PlayerCarsDef LoadPlayerCars(ContentLibrary& content) {
         c.damageMult = car["damage_mult"].Int(1, 100);
         c.maxSpeed = car["max_speed"].Float(1, kMaxSpeed);
         c.mass = car["mass"].Float(1, 100000);
+        c.handling = HandlingOf(car["handling"]);
         const ContentNode launcher = car["launcher"];
         c.launcher.offset = OffsetOf(launcher["offset"]);
         c.launcher.raise = OffsetOf(launcher["raise"]);
@@ -216,6 +232,7 @@ PlayerCarsDef LoadPlayerCars(ContentLibrary& content) {
     def.rocket.color = rocket["color"].Color();
     def.rocket.size = SizeOf(rocket["size"]);
     def.rocket.speed = rocket["speed"].Float(1, 500);
+    def.rocket.push = rocket["push"].Float(0, 1e6f);
     def.rocket.damageRadius = rocket["damage_radius"].Float(0.1f, 100);
     def.rocket.lifetime = rocket["lifetime"].Float(0.1f, 60);
     def.rocket.hitRadius = rocket["hit_radius"].Float(0.01f, 50);
@@ -243,6 +260,7 @@ EnemiesDef LoadEnemies(ContentLibrary& content) {
         e.aiSpeed = kind["ai_speed"].Float(0.1f, kMaxSpeed);
         e.steerGain = kind["steer_gain"].Float(0.01f, 20);
         e.mass = kind["mass"].Float(1, 100000);
+        e.handling = HandlingOf(kind["handling"]);
         def.kinds.push_back(std::move(e));
     }
     if (def.kinds.empty()) kinds.Fail("expected at least one enemy kind");
@@ -267,6 +285,13 @@ ModeDef LoadMode(ContentLibrary& content, int mode, const EnemiesDef& enemies) {
         modeNode.Fail("this is the file of mode " + std::to_string(mode) + ", found " +
                       std::to_string(def.mode));
     def.enemyName = ObjectName(root["enemy_name"]);
+    const ContentNode ai = root["ai"];
+    def.ai.speedStart = ai["speed_start"].Float(0.1f, 2);
+    def.ai.speedStep = ai["speed_step"].Float(0, 1);
+    def.ai.speedMax = ai["speed_max"].Float(0.1f, 2);
+    def.ai.aggressionStart = ai["aggression_start"].Float(0, 1);
+    def.ai.aggressionStep = ai["aggression_step"].Float(0, 1);
+    def.ai.aggressionMax = ai["aggression_max"].Float(0, 1);
 
     const ContentNode camera = root["camera"];
     def.camera.distance = camera["distance"].Float(0.5f, 100);

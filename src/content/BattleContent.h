@@ -3,6 +3,7 @@
 // kinds (enemies.json) and the ten levels of each mode (derby.json, whirlpool.json). Every
 // reader checks what it reads, so a bad value stops the scene build with a ContentError that
 // names the file, the key and the problem; nothing here falls back to a made-up value.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,18 @@ struct CarBodyDef {
     float wheelBase = 1.3f;   // half the distance between the front and rear axles
 };
 
+// How a car drives (the vehicle package's tuning).
+struct HandlingDef {
+    float engineForce = 9000;  // N
+    float grip = 2;            // tyre friction
+    float maxSteer = 32;       // degrees
+    float suspensionStiffness = 28;
+    float suspensionDamping = 4;
+    float suspensionCompression = 2.5f;
+    float suspensionRestLength = 0.35f;
+    float rollInfluence = 0.08f;
+};
+
 struct LauncherDef {
     Vec3 offset{};  // where the lowered launcher sits on the car
     Vec3 raise{};   // how far the tween lifts it
@@ -47,6 +60,7 @@ struct PlayerCarDef {
     int damageMult = 25;
     float maxSpeed = 18;
     float mass = 1200;
+    HandlingDef handling;
     LauncherDef launcher;
 };
 
@@ -56,6 +70,7 @@ struct RocketDef {
     Color color{};
     Vec3 size{1, 1, 1};
     float speed = 45;
+    float push = 9000;  // N s at the blast's centre, fading to its edge
     float damageRadius = 6;
     float lifetime = 2.5f;
     float hitRadius = 1.2f;
@@ -84,6 +99,7 @@ struct EnemyKindDef {
     float aiSpeed = 12;
     float steerGain = 2.5f;
     float mass = 1300;
+    HandlingDef handling;
 };
 
 struct HealthBarDef {
@@ -112,9 +128,17 @@ struct PropDef {
 
 struct ArenaDef {
     bool round = false;
-    Vec2 size{};       // square arenas: x by z
-    float radius = 0;  // round arenas
-    int segments = 0;  // round arenas: wall pieces around the ring
+    Vec2 size{};          // square arenas: x by z
+    float radius = 0;     // round arenas
+    int segments = 0;     // round arenas: wall pieces around the ring
+    float bowlDepth = 0;  // round arenas: how far the rim stands above the centre
+
+    // The floor's height at a point; what the level places is authored on a flat floor.
+    float FloorAt(Vec3 p) const {
+        if (!round || radius <= 0) return 0;
+        const float r = std::min((p.x * p.x + p.z * p.z) / (radius * radius), 1.0f);
+        return bowlDepth * r;
+    }
     float wallHeight = 3;
     float wallThickness = 1;
     Color floorColor{};
@@ -174,8 +198,21 @@ struct CameraDef {
     bool hood = true, wheel = true, fixed = true, cinematic = true, top = true;
 };
 
+// The enemy drivers sharpen level by level: speed as a share of each kind's own, and
+// aggression, both rising by a step a level up to a ceiling.
+struct AiDef {
+    float speedStart = 0.8f, speedStep = 0.03f, speedMax = 1.1f;
+    float aggressionStart = 0.3f, aggressionStep = 0.07f, aggressionMax = 1;
+
+    float SpeedAt(int level) const { return std::min(speedStart + speedStep * level, speedMax); }
+    float AggressionAt(int level) const {
+        return std::min(aggressionStart + aggressionStep * level, aggressionMax);
+    }
+};
+
 struct ModeDef {
     int mode = 0;
+    AiDef ai;
     std::string enemyName;  // spawned enemies are named after it: "DerbyEnemy_3"
     CameraDef camera;
     LooksDef looks;

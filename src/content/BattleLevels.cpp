@@ -1,5 +1,7 @@
 // The level objects: arena, spawn points, pick-ups and zones, and the LevelManager.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "battle/HealerManager.h"
@@ -23,18 +25,24 @@ std::string Numbered(const std::string& base, int index) {
     return base + "_" + std::to_string(index);
 }
 
-GameObject* Solid(Engine& engine, GameObject& parent, const std::string& name, Vec3 position,
+// A piece of the arena that is drawn; its collider is the caller's.
+GameObject* Piece(Engine& engine, GameObject& parent, const std::string& name, Vec3 position,
                   Quat rotation, Vec3 size, const std::string& mesh, Color color) {
     GameObject* o = engine.CreateGameObject(name, &parent);
     o->layer = kArenaLayer;
     o->transform().localPosition = position;
     o->transform().localRotation = rotation;
-    auto* box = o->AddComponent<BoxCollider>();
-    box->size = size;
     auto* renderer = o->AddComponent<MeshRenderer>();
     renderer->mesh = mesh;
     renderer->color = color;
     renderer->size = size;
+    return o;
+}
+
+GameObject* Solid(Engine& engine, GameObject& parent, const std::string& name, Vec3 position,
+                  Quat rotation, Vec3 size, const std::string& mesh, Color color) {
+    GameObject* o = Piece(engine, parent, name, position, rotation, size, mesh, color);
+    o->AddComponent<BoxCollider>()->size = size;
     return o;
 }
 
@@ -56,6 +64,39 @@ GameObject* Trigger(Engine& engine, GameObject& parent, const std::string& name,
     return o;
 }
 
+// A bowl of rings around the centre, its rim running on under the walls.
+void BuildBowl(MeshCollider& bowl, const ArenaDef& arena) {
+    constexpr int kRings = 10;
+    const int n = std::max(arena.segments * 2, 24);
+    const float outer = arena.radius + arena.wallThickness * 2;
+    bowl.vertices.push_back({0, 0, 0});
+    for (int ring = 1; ring <= kRings; ++ring) {
+        const float r = outer * static_cast<float>(ring) / kRings;
+        for (int k = 0; k < n; ++k) {
+            const float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(n);
+            const Vec3 p{r * std::cos(a), 0, r * std::sin(a)};
+            bowl.vertices.push_back({p.x, arena.FloorAt(p), p.z});
+        }
+    }
+    auto at = [n](int ring, int k) {
+        return static_cast<std::uint32_t>(1 + (ring - 1) * n + k % n);
+    };
+    for (int k = 0; k < n; ++k)
+        bowl.indices.insert(bowl.indices.end(), {0, at(1, k + 1), at(1, k)});
+    for (int ring = 1; ring < kRings; ++ring)
+        for (int k = 0; k < n; ++k)
+            bowl.indices.insert(bowl.indices.end(),
+                                {at(ring, k), at(ring, k + 1), at(ring + 1, k), at(ring, k + 1),
+                                 at(ring + 1, k + 1), at(ring + 1, k)});
+}
+
+// A wedge rising along the zone's forward axis, from the floor to its full height at the lip.
+void BuildRamp(MeshCollider& ramp, Vec3 size) {
+    const float x = size.x / 2, z = size.z / 2, h = size.y;
+    ramp.vertices = {{-x, 0, -z}, {x, 0, -z}, {-x, h, z}, {x, h, z}, {-x, 0, z}, {x, 0, z}};
+    ramp.indices = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5, 0, 4, 2, 1, 3, 5};
+}
+
 void BuildArena(Engine& engine, GameObject& level, const ArenaDef& arena) {
     GameObject* root = engine.CreateGameObject("Arena", &level);
     root->layer = kArenaLayer;
@@ -64,15 +105,16 @@ void BuildArena(Engine& engine, GameObject& level, const ArenaDef& arena) {
 
     if (arena.round) {
         const float r = arena.radius;
-        Solid(engine, *root, "Floor", {0, -kFloorThickness / 2, 0}, {},
-              {r * 2, kFloorThickness, r * 2}, "floor_round", arena.floorColor);
+        GameObject* floor = Piece(engine, *root, "Floor", {}, {}, {r * 2, arena.bowlDepth, r * 2},
+                                  "floor_round", arena.floorColor);
+        BuildBowl(*floor->AddComponent<MeshCollider>(), arena);
         // Straight pieces around the ring, each long enough to close the gap to the next.
         const int n = arena.segments;
         const float length = 2 * (r + t) * std::tan(kPi / static_cast<float>(n));
         for (int k = 0; k < n; ++k) {
             const float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(n);
             const Vec3 out{std::cos(a), 0, std::sin(a)};
-            const Vec3 at = out * (r + t / 2) + Vec3{0, h / 2, 0};
+            const Vec3 at = out * (r + t / 2) + Vec3{0, arena.bowlDepth + h / 2, 0};
             Solid(engine, *root, Numbered("Wall", k), at, Quat::LookRotation(out), {length, h, t},
                   "wall", arena.wallColor);
         }
@@ -117,10 +159,15 @@ const char* PickableName(PickupKind kind) {
     return "Pickable";
 }
 
+Vec3 OnFloor(const ArenaDef& arena, Vec3 p) {
+    return p + Vec3{0, arena.FloorAt(p), 0};
+}
+
 void BuildPickup(Engine& engine, GameObject& level, const PickupDef& def, int number,
-                 const LooksDef& looks) {
-    GameObject* o = Trigger(engine, level, Numbered(PickableName(def.kind), number), def.position,
-                            {}, looks.pickupSize, &looks.Of(def.kind));
+                 const LooksDef& looks, const ArenaDef& arena) {
+    GameObject* o =
+        Trigger(engine, level, Numbered(PickableName(def.kind), number),
+                OnFloor(arena, def.position), {}, looks.pickupSize, &looks.Of(def.kind));
     auto* pick = o->AddComponent<Pickables>();
     pick->isPower = def.kind == PickupKind::Power;
     pick->isShield = def.kind == PickupKind::Shield;
@@ -149,21 +196,27 @@ GameObject* BuildLevel(Engine& engine, GameObject& parent, int index, const Leve
     manager->Enemy = std::move(enemies);
 
     BuildArena(engine, *level, def.arena);
+    // Spawn points, pick-ups and zones are authored on a flat floor and stand on the bowl.
+    auto lifted = [&](Placement at) {
+        at.position = OnFloor(def.arena, at.position);
+        return at;
+    };
     manager->PlayerSpawnPosition =
-        SpawnPoint(engine, *level, "PlayerSpawnPosition", def.playerSpawn);
+        SpawnPoint(engine, *level, "PlayerSpawnPosition", lifted(def.playerSpawn));
     int k = 0;
     for (const Placement& at : def.enemySpawns)
         manager->EnemySpawnPosition.emplace_back(
-            SpawnPoint(engine, *level, Numbered("EnemySpawnPosition", k++), at));
+            SpawnPoint(engine, *level, Numbered("EnemySpawnPosition", k++), lifted(at)));
 
     int counts[4] = {0, 0, 0, 0};
     for (const PickupDef& pickup : def.pickups)
-        BuildPickup(engine, *level, pickup, counts[static_cast<int>(pickup.kind)]++, looks);
+        BuildPickup(engine, *level, pickup, counts[static_cast<int>(pickup.kind)]++, looks,
+                    def.arena);
 
     k = 0;
     for (const ZoneDef& zone : def.healers)
-        Trigger(engine, *level, Numbered("HealingZone", k++), zone.position, zone.rotation,
-                zone.size, &looks.healer)
+        Trigger(engine, *level, Numbered("HealingZone", k++), OnFloor(def.arena, zone.position),
+                zone.rotation, zone.size, &looks.healer)
             ->AddComponent<HealerManager>();
     k = 0;
     for (const ZoneDef& zone : def.jumps) {
@@ -171,7 +224,9 @@ GameObject* BuildLevel(Engine& engine, GameObject& parent, int index, const Leve
         GameObject* trigger = Trigger(engine, *level, Numbered("JumpZone", k++), zone.position,
                                       zone.rotation, zone.size, nullptr);
         trigger->AddComponent<JumpManager>();
-        Solid(engine, *trigger, "Ramp", {}, {}, zone.size, looks.jump.mesh, looks.jump.color);
+        GameObject* ramp =
+            Piece(engine, *trigger, "Ramp", {}, {}, zone.size, looks.jump.mesh, looks.jump.color);
+        BuildRamp(*ramp->AddComponent<MeshCollider>(), zone.size);
     }
 
     level->SetActive(false);

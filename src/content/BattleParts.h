@@ -23,8 +23,9 @@ inline constexpr int kArenaLayer = 9;
 inline constexpr int kTriggerLayer = 10;
 
 Prefab PlayerCarPrefab(const PlayerCarsDef& cars, const PlayerCarDef& car);
+// `speed` scales the kind's own top speed; `aggression` is the driver's (both per level).
 Prefab EnemyPrefab(const std::string& name, const EnemyKindDef& kind, const EnemiesDef& enemies,
-                   float minCollisionForce);
+                   float minCollisionForce, float speed, float aggression);
 
 // One level object, inactive, under `parent`. `enemies` holds one template per kind id of
 // `level.enemies`, in that order.

@@ -95,8 +95,9 @@ void BuildBattleScene(Engine& engine, ContentLibrary& content, GameMode mode) {
     for (const LevelDef& level : def.levels) {
         std::vector<Prefab> templates;
         for (const std::string& id : level.enemies)
-            templates.push_back(
-                EnemyPrefab(def.enemyName, *enemies.Find(id), enemies, cars.minCollisionForce));
+            templates.push_back(EnemyPrefab(def.enemyName, *enemies.Find(id), enemies,
+                                            cars.minCollisionForce, def.ai.SpeedAt(index),
+                                            def.ai.AggressionAt(index)));
         gm->Levels.emplace_back(
             BuildLevel(engine, *gmObject, index++, level, def.looks, std::move(templates)));
     }

@@ -38,7 +38,10 @@ TEST(CommandLineTest, RefusesBadArguments) {
         const char* message;
     };
     const std::vector<Case> cases{
-        {{"--headless"}, "--headless needs --script FILE"},
+        {{"--headless"}, "--headless needs --script FILE or --autoplay N"},
+        {{"--headless", "--autoplay", "0"}, "--autoplay"},
+        {{"--headless", "--autoplay", "2", "--script", "s"},
+         "--script and --autoplay exclude each other"},
         {{"--headless", "--script"}, "--script needs a value"},
         {{"--headless", "--script", ""}, "non-empty path"},
         {{"--headless", "--script", "a", "--script", "b"}, "--script is given twice"},

@@ -1,15 +1,29 @@
 #pragma once
-// Collision shapes on objects. Triggers report entries through OnTriggerEnter; the physics
-// world (or a script) decides when a collider enters one.
+// Collision shapes on objects. A collider joins the scene's physics world while it is active
+// and enabled. A dynamic or kinematic collider makes its object a body, and the colliders
+// below it become parts of that body; any other solid collider is static. Triggers report
+// entries through OnTriggerEnter, raised by the world after each step (or by a script).
+#include <cstdint>
+#include <vector>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
 namespace ry {
 
+enum class BodyType { Static, Dynamic, Kinematic };
+
 class Collider : public Component {
 public:
     bool isTrigger = false;
     Vec3 center{};
+    BodyType bodyType = BodyType::Static;
+    float mass = 0;  // kg; a dynamic body weighs the mass of its own object's colliders
+    float friction = 0.6f;
+    float restitution = 0.1f;
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 class BoxCollider : public Collider {
@@ -20,6 +34,20 @@ public:
 class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
+};
+
+// Upright along the object's y axis; `height` includes both caps.
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2;
+};
+
+// A static triangle mesh in the object's local space (arena floors, bowls, ramps).
+class MeshCollider : public Collider {
+public:
+    std::vector<Vec3> vertices;
+    std::vector<std::uint32_t> indices;  // three a triangle
 };
 
 }  // namespace ry

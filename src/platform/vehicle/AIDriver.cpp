@@ -5,20 +5,19 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/CarController.h"
 
 namespace ry {
 namespace {
 
 constexpr std::string_view kTargetTag = "Player";
-// Until the physics drives the cars, enemies creep toward the player at a pace that shows
-// motion in a headless battle without teleporting through the arena.
-constexpr float kStandInSpeed = 6.0f;  // m/s
-// Close enough to ram; the stand-in never drives into the target itself.
-constexpr float kStopDistance = 2.0f;  // m
-constexpr float kTurnRate = 120.0f;    // degrees a second
 constexpr float kPi = 3.14159265358979f;
-constexpr float kRadToDeg = 180.0f / kPi;
+constexpr float kFeelerAngle = 28;  // degrees either side of the nose
+constexpr float kFeelerHeight = 0.3f;
+constexpr float kStuckSpeed = 1.0f;  // m/s
+// A target behind and this close is reached sooner backwards than by a loop.
+constexpr float kReverseRange = 7;
 
 GameObject* FindTarget(const Engine& engine) {
     for (GameObject* o : engine.Objects())
@@ -28,51 +27,89 @@ GameObject* FindTarget(const Engine& engine) {
 
 }  // namespace
 
-void AIDriver::FixedUpdate() {
-    if (!target) target = FindTarget(gameObject().engine());
-    CarController* car = gameObject().GetComponent<CarController>();
-    GameObject* goal = target.get();
-    if (!goal || !goal->activeInHierarchy()) {
-        // A hidden or destroyed player (cut scene, lost level) leaves the enemies idle.
-        if (car) {
-            car->throttle = 0;
-            car->steer = 0;
-            car->brake = true;
-        }
+void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuning,
+             ChaseState& chase) {
+    const float dt = Time::fixedDeltaTime;
+    PhysicsWorld* world = PhysicsWorld::For(car.gameObject().engine());
+    const auto state = world ? world->StateOf(car) : std::nullopt;
+    const float speed = state ? state->forwardSpeed : 0.0f;
+
+    if (chase.recovering > 0) {
+        // Backing off a wall with the wheels turned the other way round.
+        chase.recovering -= dt;
+        car.throttle = -1;
+        car.steer = chase.recoverSteer;
+        car.brake = false;
         return;
     }
 
-    Transform& self = transform();
-    Vec3 to = goal->transform().position() - self.position();
-    to.y = 0;
-    const float distance = to.Magnitude();
-    const bool arrived = distance <= kStopDistance;
-
-    if (car) {
-        Vec3 local = self.rotation().Inverse() * to;
-        float heading = std::atan2(local.x, local.z) / kPi;  // -1..1, 0 straight ahead
-        car->steer = arrived ? 0.0f : std::clamp(heading * steerGain, -1.0f, 1.0f);
-        car->throttle = arrived ? 0.0f : 1.0f;
-        car->brake = arrived;
+    Transform& self = car.transform();
+    Vec3 aim = goal.transform().position();
+    const float distance = Vec3::Distance(aim, self.position());
+    if (world) {
+        // Lead a moving target by the time it takes to get there.
+        const float eta = distance / std::max(std::fabs(speed), 4.0f);
+        aim += world->VelocityOf(goal) * (std::min(eta, 2.0f) * tuning.aggression);
     }
-    if (arrived) return;
+    Vec3 local = self.rotation().Inverse() * (aim - self.position());
+    local.y = 0;
+    const float heading = std::atan2(local.x, local.z) / kPi;  // -1..1, 0 straight ahead
+    float steer = std::clamp(heading * tuning.steerGain, -1.0f, 1.0f);
+    float throttle = 1;
+    // Sharp turns at speed are taken slower, the more so the calmer the driver.
+    if (std::fabs(heading) > 0.3f && speed > 8) throttle = 0.4f + 0.6f * tuning.aggression;
 
-    float speed = std::min(kStandInSpeed, maxSpeed);
-    if (car) speed = std::min(speed, car->maxSpeed);
-    const float step =
-        std::min(std::max(speed, 0.0f) * Time::fixedDeltaTime, distance - kStopDistance);
-    const Vec3 direction = to / distance;
-    // Turn toward the target at a car's pace, so the steering input means something while
-    // it turns; the path itself heads straight for the target.
-    const Vec3 facing = self.forward();
-    const float yaw = std::atan2(facing.x, facing.z) * kRadToDeg;
-    float turn = std::atan2(direction.x, direction.z) * kRadToDeg - yaw;
-    while (turn > 180.0f) turn -= 360.0f;
-    while (turn < -180.0f) turn += 360.0f;
-    const float maxTurn = kTurnRate * Time::fixedDeltaTime;
-    turn = std::clamp(turn, -maxTurn, maxTurn);
-    self.SetRotation(Quat::AngleAxis(yaw + turn, Vec3::up()));
-    self.Translate(direction * step);
+    if (world) {
+        // Two feelers ahead: a wall on one side turns it to the other. The target is no wall.
+        const float reach = tuning.lookAhead + std::max(speed, 0.0f) * 0.6f;
+        const Vec3 from = self.position() + Vec3{0, kFeelerHeight, 0};
+        const GameObject& goalRoot = const_cast<GameObject&>(goal).root();
+        for (float side : {-1.0f, 1.0f}) {
+            const Vec3 dir = Quat::AngleAxis(side * kFeelerAngle, Vec3::up()) * self.forward();
+            auto hit = world->Raycast(from, dir, reach, &car.gameObject());
+            if (!hit || (hit->body && &hit->body->root() == &goalRoot)) continue;
+            if (hit->normal.y > 0.7f) continue;  // floor or a ramp: drivable
+            steer -= side * (1 - hit->distance / reach) * 1.5f;
+        }
+        steer = std::clamp(steer, -1.0f, 1.0f);
+
+        if (std::fabs(heading) > 0.75f && distance < kReverseRange) {
+            throttle = -1;
+            steer = -steer;
+        }
+        const bool pushing = std::fabs(car.throttle) > 0.5f;
+        chase.stuckFor = pushing && std::fabs(speed) < kStuckSpeed ? chase.stuckFor + dt : 0.0f;
+        if (chase.stuckFor >= tuning.stuckSeconds && throttle > 0) {
+            chase.stuckFor = 0;
+            // Calmer drivers back off further: two cars stuck side by side must not back off
+            // in step and meet side by side again.
+            chase.recovering = tuning.recoverSeconds * (2 - tuning.aggression);
+            chase.recoverSteer = steer >= 0 ? -1.0f : 1.0f;
+        }
+    }
+    car.throttle = throttle;
+    car.steer = steer;
+    car.brake = false;
+}
+
+void AIDriver::FixedUpdate() {
+    if (!target) target = FindTarget(gameObject().engine());
+    CarController* car = gameObject().GetComponent<CarController>();
+    if (!car) return;
+    GameObject* goal = target.get();
+    const PhysicsWorld* world = PhysicsWorld::For(gameObject().engine());
+    if (!goal || !goal->activeInHierarchy() || (world && !world->driversOn)) {
+        // A hidden or destroyed player (cut scene, lost level) leaves the enemies idle.
+        car->throttle = 0;
+        car->steer = 0;
+        car->brake = true;
+        return;
+    }
+    car->maxSpeed = std::min(car->maxSpeed, maxSpeed);
+    ChaseTuning tuning;
+    tuning.steerGain = steerGain;
+    tuning.aggression = aggression;
+    DriveAt(*car, *goal, tuning, chase_);
 }
 
 }  // namespace ry

@@ -17,15 +17,42 @@ struct CarCollision {
     float impact = 0;         // the impulse component along the contact normal
 };
 
-// Drives an enemy car toward its target. Its presence on a car root is what makes the car
+// How a driver chases: the AI driver's settings, and the autoplay bot's.
+struct ChaseTuning {
+    float steerGain = 2.5f;
+    // 0..1: how far ahead of a moving target it aims, and how little it slows for corners.
+    float aggression = 0.5f;
+    float lookAhead = 6;        // m of wall feelers, more with speed
+    float stuckSeconds = 1.2f;  // pushing without moving this long: back off
+    float recoverSeconds = 1.0f;
+};
+
+struct ChaseState {
+    float stuckFor = 0;
+    float recovering = 0;
+    float recoverSteer = 1;
+};
+
+class CarController;
+
+// One fixed step of driving `car` at `goal` through the car's own controls: the arena is seen
+// only through the physics world's queries, and nothing is faster than the car can go.
+void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuning,
+             ChaseState& state);
+
+// Drives an enemy car at its target. Its presence on a car root is what makes the car
 // AI-driven for the damage rule.
 class AIDriver : public Component {
 public:
     Ref<GameObject> target;  // found by tag "Player" when empty
-    float maxSpeed = 14;     // m/s
+    float maxSpeed = 14;     // m/s; the car's own top speed caps it too
     float steerGain = 2.5f;
+    float aggression = 0.5f;
 
     void FixedUpdate() override;
+
+private:
+    ChaseState chase_;
 };
 
 class CarController : public Component {
@@ -38,12 +65,30 @@ public:
     float minCollisionForce = 4;  // below this relative speed or impact nothing is damaged
     unsigned damageLayers = ~0u;  // bit per layer of the other object
 
-    // Driving input, -1..1; the physics applies it each fixed step.
+    // Driving input, -1..1, held until changed; the physics applies it each fixed step.
     float throttle = 0;
     float steer = 0;
     bool brake = false;
-    float maxSpeed = 18;  // m/s
-    float mass = 1200;
+
+    // Tuning, per car from content. The body's mass and shape sit on its collider.
+    float maxSpeed = 18;       // m/s; the engine stops pushing above it
+    float engineForce = 9000;  // N at the driven wheels
+    float brakeForce = 120;    // per wheel, Bullet's units
+    float grip = 2.2f;         // tyre friction slip: how hard a corner holds
+    float maxSteer = 32;       // degrees at full lock
+    float suspensionStiffness = 28;
+    float suspensionDamping = 4.2f;
+    float suspensionCompression = 2.6f;
+    float suspensionRestLength = 0.35f;
+    float rollInfluence = 0.08f;     // how much cornering tips the body
+    float centerOfMassDrop = 0.45f;  // below the body's middle: cars roll back onto their wheels
+    // Wheel places in the car's space: half track, half base, height of the hub at rest.
+    float wheelRadius = 0.4f;
+    float wheelTrack = 0.9f;
+    float wheelBase = 1.3f;
+    float wheelHeight = -0.3f;
+    // A car on its side or roof this long is set back on its wheels.
+    float selfRightSeconds = 3;
 
     bool HasAIController() const;
     bool IsDamaging(const CarCollision& c) const;

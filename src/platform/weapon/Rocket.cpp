@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/CarController.h"
 
 namespace ry {
@@ -33,6 +34,13 @@ bool IsOwnedBy(const Collider& c, GameObject* ownerRoot) {
     return ownerRoot && &c.gameObject().root() == ownerRoot;
 }
 
+// The rocket's own body, for the sweep: thin, so it flies close over the floor.
+constexpr float kSweepRadius = 0.15f;
+
+bool IsCar(const Collider& c) {
+    return c.gameObject().root().GetComponent<CarController>() != nullptr;
+}
+
 }  // namespace
 
 void Rocket::FixedUpdate() {
@@ -40,19 +48,37 @@ void Rocket::FixedUpdate() {
     if (gameObject().destroyRequested()) return;
     const float dt = Time::fixedDeltaTime;
     age_ += dt;
-    transform().Translate(transform().forward() * (speed * dt));
+    PhysicsWorld* world = PhysicsWorld::For(gameObject().engine());
+    const Vec3 from = transform().position();
+    const Vec3 to = from + transform().forward() * (speed * dt);
+    if (world) {
+        // Swept, so that no car or wall is thin enough to fly through in one step.
+        if (auto hit = world->SphereCast(from, to, kSweepRadius, owner.get())) {
+            transform().SetPosition(from + (to - from).Normalized() * hit->distance);
+            Explode();
+            return;
+        }
+        transform().SetPosition(to);
+        for (Collider* c : world->OverlapSphere(to, hitRadius, owner.get()))
+            if (IsCar(*c)) {
+                Explode();
+                return;
+            }
+        if (age_ >= lifetime) Explode();
+        return;
+    }
+
+    transform().SetPosition(to);
     if (age_ >= lifetime) {
         Explode();
         return;
     }
-
     GameObject* ownerRoot = owner ? &owner->root() : nullptr;
-    const Vec3 at = transform().position();
     for (Collider* c : gameObject().engine().FindObjectsOfType<Collider>()) {
         if (c->isTrigger || !c->enabled() || IsOwnedBy(*c, ownerRoot)) continue;
         GameObject& root = c->gameObject().root();
-        if (&root == &gameObject().root() || !root.GetComponent<CarController>()) continue;
-        if (SurfaceDistance(*c, at) <= hitRadius) {
+        if (&root == &gameObject().root() || !IsCar(*c)) continue;
+        if (SurfaceDistance(*c, to) <= hitRadius) {
             Explode();
             return;
         }
@@ -62,11 +88,11 @@ void Rocket::FixedUpdate() {
 void Rocket::Explode() {
     if (gameObject().destroyRequested()) return;
     Engine& engine = gameObject().engine();
-    ExplodeAt(engine, transform().position(), damageRadius, owner.get());
+    ExplodeAt(engine, transform().position(), damageRadius, owner.get(), push);
     engine.Destroy(&gameObject());
 }
 
-void Rocket::ExplodeAt(Engine& engine, Vec3 position, float radius, GameObject* owner) {
+void Rocket::ExplodeAt(Engine& engine, Vec3 position, float radius, GameObject* owner, float push) {
     engine.events().Emit({{"event", "explosion"},
                           {"position", {position.x, position.y, position.z}},
                           {"radius", radius}});
@@ -75,10 +101,14 @@ void Rocket::ExplodeAt(Engine& engine, Vec3 position, float radius, GameObject* 
     for (Collider* c : Targets(engine, position, radius, owner)) targets.emplace_back(c);
     for (auto& target : targets)
         if (Collider* c = target.get(); c && explosionRule) explosionRule(*c);
+    if (PhysicsWorld* world = PhysicsWorld::For(engine); world && push > 0)
+        world->AddExplosionImpulse(position, radius, push, owner);
 }
 
 std::vector<Collider*> Rocket::Targets(Engine& engine, Vec3 position, float radius,
                                        GameObject* owner) {
+    if (PhysicsWorld* world = PhysicsWorld::For(engine))
+        return world->OverlapSphere(position, radius, owner);
     GameObject* ownerRoot = owner ? &owner->root() : nullptr;
     std::vector<Collider*> out;
     for (Collider* c : engine.FindObjectsOfType<Collider>()) {

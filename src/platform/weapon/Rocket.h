@@ -23,14 +23,17 @@ public:
     float damageRadius = 6;
     float lifetime = 2.5f;   // explodes by itself after this many seconds
     float hitRadius = 1.2f;  // explodes on coming this close to a car collider
+    float push = 9000;       // N s at the blast's centre, fading to nothing at its edge
     Ref<GameObject> owner;   // the car that fired it; never its own target
 
     void FixedUpdate() override;
     void Explode();
 
     // An explosion at a point (a rocket's, or a script's).
-    static void ExplodeAt(Engine& engine, Vec3 position, float radius, GameObject* owner = nullptr);
-    // The colliders an explosion there would reach: active, not triggers, not of `owner`.
+    static void ExplodeAt(Engine& engine, Vec3 position, float radius, GameObject* owner = nullptr,
+                          float push = 0);
+    // The colliders an explosion there would reach: active, not triggers, not of `owner`; the
+    // physics world's sphere test where there is one.
     static std::vector<Collider*> Targets(Engine& engine, Vec3 position, float radius,
                                           GameObject* owner);
 

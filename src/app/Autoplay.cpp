@@ -1,0 +1,149 @@
+#include "app/Autoplay.h"
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Game.h"
+#include "battle/GameManager.h"
+#include "battle/LevelManager.h"
+#include "battle/UIController.h"
+#include "content/Scenes.h"
+#include "platform/device/DesktopDevice.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/vehicle/CarController.h"
+#include "progress/Keys.h"
+
+namespace ry {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+// A level not decided in this much game time is given up as lost.
+constexpr double kGiveUpSeconds = 600;
+// Fires only at an enemy nearly straight ahead and in rocket range.
+constexpr float kFireRange = 35;
+constexpr float kFireCone = 0.08f;  // of a half turn
+constexpr float kFireEvery = 1.0f;  // s
+
+// The bot at the wheel of the player's car: it hunts the nearest enemy with the same driving
+// as the enemies' AI, and fires when it holds a rocket and has a shot.
+class AutoPilot : public Component {
+public:
+    void FixedUpdate() override {
+        CarController* car = gameObject().GetComponent<CarController>();
+        if (!car) return;
+        GameObject* enemy = Nearest();
+        if (!enemy) {
+            car->throttle = 0;
+            car->brake = true;
+            return;
+        }
+        ChaseTuning tuning;
+        tuning.aggression = 0.9f;
+        tuning.steerGain = 3;
+        DriveAt(*car, *enemy, tuning, chase_);
+        sinceShot_ += Time::fixedDeltaTime;
+        UIController* ui = gameObject().engine().FindObjectOfType<UIController>();
+        if (!ui || !ui->RocketBtn || !ui->RocketBtn->activeInHierarchy() || sinceShot_ < kFireEvery)
+            return;
+        const Vec3 to = enemy->transform().position() - transform().position();
+        const Vec3 local = transform().rotation().Inverse() * to;
+        const float heading = std::atan2(local.x, local.z) / 3.14159265f;
+        if (to.Magnitude() < kFireRange && std::fabs(heading) < kFireCone) {
+            sinceShot_ = 0;
+            ui->ShootRocket();
+        }
+    }
+
+private:
+    GameObject* Nearest() const {
+        GameObject* best = nullptr;
+        float bestDistance = std::numeric_limits<float>::max();
+        for (CarController* c : gameObject().engine().FindObjectsOfType<CarController>()) {
+            GameObject& o = c->gameObject();
+            if (!o.CompareTag("Enemy") || o.destroyRequested()) continue;
+            const float d = Vec3::Distance(o.transform().position(), transform().position());
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = &o;
+            }
+        }
+        return best;
+    }
+
+    ChaseState chase_;
+    float sinceShot_ = kFireEvery;
+};
+
+bool Shown(const Ref<GameObject>& panel) {
+    return panel && panel->activeInHierarchy();
+}
+
+}  // namespace
+
+int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err) {
+    Engine& engine = game.engine();
+    PreferenceStore& prefs = engine.prefs();
+    // Straight into play, as the restart and next-level buttons enter a battle.
+    prefs.SetInt(keys::menuStart, 1);
+    const int mode = prefs.GetInt(keys::CurrentMode, 0);
+    engine.LoadSceneNow(static_cast<int>(mode == 0 ? SceneId::Derby : SceneId::WhirlPool));
+
+    auto frame = [&] {
+        engine.Frame(kFrame);
+        game.device().Tick(kFrame);
+    };
+    for (int played = 0; played < levels; ++played) {
+        // The battle's start sequence spawns the car in the scene's first frame.
+        for (int k = 0; k < 3 && !(GameManager::intance && GameManager::intance->PlayerCar); ++k)
+            frame();
+        GameManager* gm = GameManager::intance;
+        UIController* ui = engine.FindObjectOfType<UIController>();
+        if (!gm || !ui || !gm->PlayerCar) {
+            err << "ramyard: autoplay: no battle to play\n";
+            return 1;
+        }
+        gm->PlayerCar->AddComponent<AutoPilot>();
+        const int levelMode = prefs.GetInt(keys::CurrentMode, 0);
+        const int level = gm->CurrentLevel;
+        const double start = Time::time;
+        bool won = false;
+        while (Time::time - start < kGiveUpSeconds) {
+            frame();
+            if (Shown(ui->LevelCompletePanel) || Shown(ui->TreasireCompletePanel)) {
+                won = true;
+                break;
+            }
+            if (Shown(ui->LevelFailPanel)) break;
+        }
+        auto* manager = gm->Levels[static_cast<std::size_t>(level)]->GetComponent<LevelManager>();
+        nlohmann::ordered_json line{{"mode", levelMode},
+                                    {"level", level},
+                                    {"result", won ? "won" : "lost"},
+                                    {"seconds", std::round((Time::time - start) * 100) / 100},
+                                    {"kills", manager ? manager->DeadEnemies : 0}};
+        out << line.dump() << '\n' << std::flush;
+        if (played + 1 == levels) break;
+        Ref<UIController> press(ui);
+        engine.QueueInput([press, won] {
+            if (!press) return;
+            if (won)
+                press->LoadnextLevel();
+            else
+                press->Restart();
+        });
+        frame();
+        if (engine.errorCount() > 0) {
+            err << "ramyard: autoplay: the game reported an error\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace ry

@@ -1,0 +1,59 @@
+// The AI driver on real physics: it reaches the player, and backs off a wall it is stuck on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/physics/PhysicsTestScene.h"
+
+namespace ry::test {
+namespace {
+
+class AIDriverPhysicsTest : public ::testing::Test, public PhysicsTestScene {
+protected:
+    void SetUp() override {
+        saved_ = CarController::damageRule;
+        CarController::damageRule = nullptr;
+    }
+    void TearDown() override {
+        CarController::damageRule = saved_;
+        EXPECT_EQ(w.engine.errorCount(), 0);
+    }
+    CarController::DamageRule saved_ = nullptr;
+};
+
+TEST_F(AIDriverPhysicsTest, ReachesAParkedPlayer) {
+    CarController* player = Car("Player", {18, 0.8f, 30}, -90, "Player");
+    player->brake = true;
+    CarController* enemy = Car("Enemy", {0, 0.8f, 0});
+    enemy->gameObject().AddComponent<AIDriver>();
+    float closest = 1e9f;
+    for (int k = 0; k < 60 * 15; ++k) {
+        w.Frames(1);
+        closest = std::min(
+            closest, Vec3::Distance(enemy->transform().position(), player->transform().position()));
+    }
+    // Bodies 4.2 m long touch with their centres about this close, whichever way they meet.
+    EXPECT_LT(closest, 4.8f);
+}
+
+TEST_F(AIDriverPhysicsTest, BacksOffAWallBetweenItAndThePlayer) {
+    Wall("Wall", {0, 1.5f, 6}, {40, 3, 1});
+    Car("Player", {0, 0.8f, 20}, 0, "Player")->brake = true;
+    CarController* enemy = Car("Enemy", {0, 0.8f, 0});
+    enemy->gameObject().AddComponent<AIDriver>();
+    bool reversed = false;
+    float atWall = 0, furthestBack = 1e9f;
+    for (int k = 0; k < 60 * 8; ++k) {
+        w.Frames(1);
+        reversed = reversed || enemy->throttle < 0;
+        const float z = enemy->transform().position().z;
+        if (!reversed) atWall = std::max(atWall, z);
+        if (reversed) furthestBack = std::min(furthestBack, z);
+    }
+    ASSERT_TRUE(reversed);
+    EXPECT_GT(atWall, 2.5f);  // it drove up to the wall first
+    EXPECT_LT(furthestBack, atWall - 1.0f);
+}
+
+}  // namespace
+}  // namespace ry::test
