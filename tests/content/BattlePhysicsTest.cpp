@@ -20,11 +20,7 @@ struct Case {
     float reach;  // m from the centre that the arena's walls enclose, in x and z
 };
 
-class BattlePhysicsTest : public ::testing::TestWithParam<Case> {
-protected:
-    void TearDown() override { CarController::damageRule = saved_; }
-    CarController::DamageRule saved_ = CarController::damageRule;
-};
+class BattlePhysicsTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(BattlePhysicsTest, NoCarFallsThroughTheArenaOrLeavesIt) {
     const Case c = GetParam();

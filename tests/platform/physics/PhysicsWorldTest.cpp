@@ -24,15 +24,10 @@ void Record(CarController& self, GameObject& other) {
 class PhysicsWorldTest : public ::testing::Test, public PhysicsTestScene {
 protected:
     void SetUp() override {
-        saved_ = CarController::damageRule;
         CarController::damageRule = &Record;
         seen.clear();
     }
-    void TearDown() override {
-        CarController::damageRule = saved_;
-        EXPECT_EQ(w.engine.errorCount(), 0);
-    }
-    CarController::DamageRule saved_ = nullptr;
+    void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
 };
 
 // Counts trigger entries on its object.

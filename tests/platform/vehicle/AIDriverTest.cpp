@@ -10,15 +10,7 @@ namespace {
 
 class AIDriverPhysicsTest : public ::testing::Test, public PhysicsTestScene {
 protected:
-    void SetUp() override {
-        saved_ = CarController::damageRule;
-        CarController::damageRule = nullptr;
-    }
-    void TearDown() override {
-        CarController::damageRule = saved_;
-        EXPECT_EQ(w.engine.errorCount(), 0);
-    }
-    CarController::DamageRule saved_ = nullptr;
+    void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
 };
 
 TEST_F(AIDriverPhysicsTest, ReachesAParkedPlayer) {

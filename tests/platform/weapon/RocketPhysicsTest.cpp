@@ -20,14 +20,10 @@ void RecordCar(Collider& c) {
 class RocketPhysicsTest : public ::testing::Test, public PhysicsTestScene {
 protected:
     void SetUp() override {
-        saved_ = Rocket::explosionRule;
         Rocket::explosionRule = &RecordCar;
         blastedCars.clear();
     }
-    void TearDown() override {
-        Rocket::explosionRule = saved_;
-        EXPECT_EQ(w.engine.errorCount(), 0);
-    }
+    void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
     Rocket* Launch(GameObject* owner, Vec3 at, float speed) {
         GameObject* o = w.engine.CreateGameObject("Rocket");
         o->transform().SetPosition(at);
@@ -42,7 +38,6 @@ protected:
         return std::find(blastedCars.begin(), blastedCars.end(), &car->gameObject()) !=
                blastedCars.end();
     }
-    Rocket::ExplosionRule saved_ = nullptr;
 };
 
 TEST_F(RocketPhysicsTest, AFastRocketHitsTheCarInsteadOfPassingThrough) {
