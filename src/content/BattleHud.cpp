@@ -15,6 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/fx/ParticleEffect.h"
+#include "platform/render/AssetCatalogue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -129,7 +130,7 @@ private:
         if (node.Has("image")) {
             const ContentNode image = node["image"];
             auto* img = o->AddComponent<Image>();
-            img->sprite = image["sprite"].String();
+            img->sprite = AssetCatalogue::SpriteId(image["sprite"]);
             if (image.Has("color")) img->color = image["color"].Color();
             img->SetFillAmount(image.FloatOr("fill", 1));
             img->raycastTarget = image.BoolOr("raycast", true);
