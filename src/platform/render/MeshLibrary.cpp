@@ -24,7 +24,8 @@ public:
     }
     std::uint32_t next() const { return static_cast<std::uint32_t>(mesh.vertices.size()); }
 
-    // A flat quad a-b-c-d, counter-clockwise seen from the side its normal faces.
+    // A flat quad a-b-c-d; its normal is (b - a) x (c - a), so it faces the side from which
+    // a-b-c-d runs clockwise (the engine's frame is left-handed).
     void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color) {
         Vec3 n = Vec3::Cross(b - a, c - a).Normalized();
         std::uint32_t i = next();
@@ -61,9 +62,10 @@ public:
                   Color cap) {
         auto at = [&](float a, float along, float r) {
             float u = std::cos(a) * r, v = std::sin(a) * r;
-            if (axis == 0) return Vec3{c.x + along, c.y + u, c.z + v};
+            // Cyclic turns of the y-axis layout, so every axis keeps the faces' winding.
+            if (axis == 0) return Vec3{c.x + along, c.y + v, c.z + u};
             if (axis == 1) return Vec3{c.x + u, c.y + along, c.z + v};
-            return Vec3{c.x + u, c.y + v, c.z + along};
+            return Vec3{c.x + v, c.y + u, c.z + along};
         };
         const float h = length / 2;
         for (int k = 0; k < segments; ++k) {

@@ -19,7 +19,9 @@ struct MeshVertex {
 
 struct MeshData {
     std::vector<MeshVertex> vertices;
-    std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from outside
+    // Triangles, clockwise seen from outside (left-handed frame): the renderer culls the
+    // faces turned away.
+    std::vector<std::uint32_t> indices;
 
     // Axis-aligned bounds of the vertices.
     Vec3 Min() const;

@@ -147,7 +147,8 @@ void UiBatch::Object(GameObject& o, int w, int h, const UiState& state) {
             r.width *= image->fillAmount();
             const float radius = look.shape == SpriteShape::Circle ? 1e6f : look.radius * s;
             AddShape(r, color, radius, look.border * s, look.shaded);
-            if (!look.icon.empty())
+            // A labelled button says what it does in words; the icon is for bare ones.
+            if (!look.icon.empty() && !o.GetComponentInChildren<Text>())
                 AddText(look.icon, rect, std::min(rect.width, rect.height) * 0.55f,
                         Mul(look.iconColor, {1, 1, 1, color.a}));
         } else if (auto* text = dynamic_cast<Text*>(graphic)) {

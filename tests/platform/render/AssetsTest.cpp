@@ -26,6 +26,23 @@ TEST(AssetCatalogue, EveryMeshIdBuildsAShapeInsideTheUnitBox) {
     }
 }
 
+TEST(AssetCatalogue, ClosedShapesAreWoundToFaceOutwardOnEveryAxis) {
+    // The renderer culls by winding: a face wound the wrong way would vanish from outside.
+    for (const char* id : {"cube", "sphere", "cylinder", "wheel"}) {
+        const MeshData mesh = MeshLibrary::Build(id);
+        for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+            auto at = [&](std::size_t k) {
+                const MeshVertex& v = mesh.vertices[mesh.indices[i + k]];
+                return Vec3{v.px, v.py, v.pz};
+            };
+            const Vec3 a = at(0), b = at(1), c = at(2);
+            const Vec3 n = Vec3::Cross(b - a, c - a);
+            if (n.SqrMagnitude() < 1e-10f) continue;  // a cone's tip
+            EXPECT_GT(Vec3::Dot(n, (a + b + c) / 3), 0) << id << " triangle " << i / 3;
+        }
+    }
+}
+
 TEST(AssetCatalogue, TheCarsLookDifferentFromEachOther) {
     const auto a = MeshLibrary::Build("car_scrapper"), b = MeshLibrary::Build("car_titan");
     const auto c = MeshLibrary::Build("car_hornet");

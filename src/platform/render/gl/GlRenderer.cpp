@@ -355,7 +355,9 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        glDisable(GL_CULL_FACE);
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
         glUseProgram(g.meshProgram);
         glUniformMatrix4fv(g.uViewProj, 1, GL_FALSE, viewProj.m.data());
         const Vec3 sun = kSun.Normalized();
@@ -422,6 +424,7 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
             const Vec3 c = t.position() - camRight * (s.x * (1 - fill) / 2) - camFwd * 0.01f;
             BillboardQuad(g.billboards, c, camRight, camUp, s.x * fill / 2, s.y / 2, image->color);
         }
+        glDisable(GL_CULL_FACE);
         if (!g.billboards.empty()) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -439,8 +442,10 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
+            glEnable(GL_CULL_FACE);
             glUseProgram(g.meshProgram);
             drawItems(g.transparent);
+            glDisable(GL_CULL_FACE);
             glDepthMask(GL_TRUE);
         }
     }
