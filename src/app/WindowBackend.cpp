@@ -288,9 +288,7 @@ void WindowBackend::PollInput(Game& game) {
     if (!scripted_) ApplyDriving(game);
 }
 
-void WindowBackend::Present(Game& game) {
-    Engine& engine = game.engine();
-    SyncScreen(game);
+void WindowBackend::Draw(Engine& engine) {
     UiState state;
     for (const auto& [id, press] : presses_)
         if (press.control) state.pressed = press.control.get();
@@ -314,21 +312,29 @@ void WindowBackend::Present(Game& game) {
             ui.AddText(kPadIcons[i], r, r.height * 0.45f, {1, 1, 1, 0.85f});
         }
     });
-    window_->Swap();
-    if (audio_) audio_->Sync(engine);
 }
 
-bool WindowBackend::Screenshot(const std::filesystem::path& file) const {
+void WindowBackend::Present(Game& game) {
+    SyncScreen(game);
+    Draw(game.engine());
+    window_->Swap();
+    if (audio_) audio_->Sync(game.engine());
+}
+
+bool WindowBackend::Screenshot(Engine& engine, const std::filesystem::path& file) {
+    // The shown frame cannot be read back; the same scene drawn again into the back buffer
+    // can, and the next frame draws over it.
+    Draw(engine);
     return WritePng(file, renderer_->frameWidth(), renderer_->frameHeight(),
                     renderer_->ReadPixels());
 }
 
 void WindowBackend::AddCommands(ScriptRunner& runner, Game& game) {
     auto& backend = dynamic_cast<WindowBackend&>(game.backend());
-    runner.AddCommand("screenshot", "screenshot FILE", [&backend](ScriptArgs& a) {
+    runner.AddCommand("screenshot", "screenshot FILE", [&backend, &game](ScriptArgs& a) {
         const std::string file = a.Text("FILE");
         if (file.empty()) a.Fail("FILE: needs a non-empty path");
-        if (!backend.Screenshot(file)) throw ScriptError("cannot write " + file);
+        if (!backend.Screenshot(game.engine(), file)) throw ScriptError("cannot write " + file);
     });
     runner.AddCommand("frame-stats", "frame-stats", [&runner, &game](ScriptArgs& a) {
         a.End();

@@ -39,8 +39,9 @@ public:
     void Present(Game& game) override;
     bool closeRequested() const override { return closed_; }
 
-    // The last frame shown, as PNG; false when it cannot be written.
-    bool Screenshot(const std::filesystem::path& file) const;
+    // The game as the last frame left it, drawn as that frame was, as PNG; false when the
+    // file cannot be written.
+    bool Screenshot(Engine& engine, const std::filesystem::path& file);
     Window& window() { return *window_; }
     const GlRenderer& renderer() const { return *renderer_; }
 
@@ -48,6 +49,7 @@ public:
     static void AddCommands(ScriptRunner& runner, Game& game);
 
 private:
+    void Draw(Engine& engine);
     void Pointer(Game& game, const WindowEvent& e);
     void Key(Game& game, const WindowEvent& e);
     void Focus(GameObject* field);

@@ -154,6 +154,17 @@ TEST_F(UiBatchTest, TextIsCentredInItsRectAndShrinksToFit) {
     EXPECT_LE(x1, 301);
 }
 
+TEST_F(UiBatchTest, ABareButtonShowsItsIconAndALabelledOneOnlyItsWords) {
+    GameObject* bare = Widget("Bare", {0, 0, 200, 100});
+    Sprite(bare, "ui/btn_next");
+    batch.Build(engine, 1920, 1080);
+    EXPECT_EQ(batch.glyphCount(), 1);
+    GameObject* label = Widget("Label", {0, 0, 200, 100}, bare);
+    label->AddComponent<Text>()->text = "NEXT";
+    batch.Build(engine, 1920, 1080);
+    EXPECT_EQ(batch.glyphCount(), 4);
+}
+
 TEST_F(UiBatchTest, TheOverlayDrawsOnTopOfTheCanvases) {
     Sprite(Widget("Panel", {0, 0, 100, 100}), "ui/panel");
     GUI::BeginFrame();

@@ -117,31 +117,7 @@ struct GlRenderer::Impl {
     GLint uiScreen = -1, uiAtlas = -1;
     std::map<std::string, GpuMesh, std::less<>> meshes;
     GLuint atlas = 0;
-    // Frames are drawn here and copied to the window, so the last one can be read back at
-    // any time (a screenshot after the swap).
-    GLuint fbo = 0, colorRb = 0, depthRb = 0;
-    int fboW = 0, fboH = 0;
-
-    void Target(int w, int h) {
-        if (fbo && w == fboW && h == fboH) return;
-        if (!fbo) {
-            glGenFramebuffers(1, &fbo);
-            glGenRenderbuffers(1, &colorRb);
-            glGenRenderbuffers(1, &depthRb);
-        }
-        glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            throw RenderError("cannot make an offscreen frame of " + std::to_string(w) + "x" +
-                              std::to_string(h));
-        fboW = w;
-        fboH = h;
-    }
+    int lastW = 0, lastH = 0;  // the size of the last frame drawn
     GLuint uiVao = 0, uiVbo = 0;
     std::size_t uiCapacity = 0;
     GLuint bbVao = 0, bbVbo = 0;
@@ -265,11 +241,6 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &g.bbVbo);
     glDeleteVertexArrays(1, &g.bbVao);
     glDeleteTextures(1, &g.atlas);
-    if (g.fbo) {
-        glDeleteFramebuffers(1, &g.fbo);
-        glDeleteRenderbuffers(1, &g.colorRb);
-        glDeleteRenderbuffers(1, &g.depthRb);
-    }
     glDeleteProgram(g.meshProgram);
     glDeleteProgram(g.billboardProgram);
     glDeleteProgram(g.uiProgram);
@@ -303,8 +274,8 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
     Impl& g = *impl_;
     drawCalls_ = 0;
     if (width <= 0 || height <= 0) return;
-    g.Target(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    g.lastW = width;
+    g.lastH = height;
     glViewport(0, 0, width, height);
 
     Camera* camera = Camera::Main(engine);
@@ -469,33 +440,28 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
         ++drawCalls_;
     }
     glBindVertexArray(0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const auto t2 = Clock::now();
     timing_.scene = std::chrono::duration<double, std::milli>(t1 - t0).count();
     timing_.ui = std::chrono::duration<double, std::milli>(t2 - t1).count();
 }
 
 int GlRenderer::frameWidth() const {
-    return impl_->fboW;
+    return impl_->lastW;
 }
 
 int GlRenderer::frameHeight() const {
-    return impl_->fboH;
+    return impl_->lastH;
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels() const {
     const Impl& g = *impl_;
-    const int width = g.fboW, height = g.fboH;
+    const int width = g.lastW, height = g.lastH;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) *
                                      static_cast<std::size_t>(height) * 4);
     if (pixels.empty()) return pixels;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
+    glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // GL's rows start at the bottom.
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height / 2; ++y)

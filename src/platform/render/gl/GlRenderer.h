@@ -36,7 +36,9 @@ public:
     // `extraUi` adds the backend's own widgets (touch controls) after the game's UI.
     void Draw(Engine& engine, int width, int height, const UiState& ui,
               const std::function<void(UiBatch&)>& extraUi = {});
-    // The last frame drawn, RGBA rows from the top, at its size (frameWidth x frameHeight).
+    // The frame drawn into the back buffer and not shown yet, RGBA rows from the top, at the
+    // size of the last Draw (frameWidth x frameHeight). Reading it back every frame would
+    // cost software GL a full copy, so a screenshot draws the frame again and reads that.
     std::vector<std::uint8_t> ReadPixels() const;
     int frameWidth() const;
     int frameHeight() const;
