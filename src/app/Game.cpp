@@ -14,6 +14,8 @@
 #include "platform/device/DesktopDevice.h"
 #include "platform/device/DeviceSettings.h"
 #include "platform/engine/Engine.h"
+#include "platform/net/CurlHttpClient.h"
+#include "platform/net/ImageCache.h"
 #include "platform/store/SqlitePreferenceStore.h"
 
 namespace ry {
@@ -85,6 +87,10 @@ Game::Game(const GameSetup& setup, std::ostream& err)
                                               setup.headless ? "true" : "xdg-open");
     engine_->SetStore(store_.get());
     engine_->SetDevice(device_.get());
+    http_ = std::make_unique<CurlHttpClient>();
+    images_ = std::make_unique<ImageCache>(*http_, setup.dataDir / ImageCache::kDirName);
+    engine_->SetHttp(http_.get());
+    engine_->SetImageCache(images_.get());
     RegisterScenes(*engine_, services_);
     backend_ = std::make_unique<HeadlessBackend>();
     engine_->SetPresent([this] { backend_->Present(*this); });
@@ -118,6 +124,8 @@ Game::~Game() {
     // The engine goes first: its objects' last calls may still reach the device and the store,
     // and the store commits what they wrote as it closes.
     engine_.reset();
+    http_.reset();
+    images_.reset();
     device_.reset();
     store_.reset();
 }

@@ -20,8 +20,10 @@
 namespace ry {
 
 struct CommandLine;
+class CurlHttpClient;
 class DesktopDevice;
 class Engine;
+class ImageCache;
 class ScriptRunner;
 class SqlitePreferenceStore;
 
@@ -83,6 +85,9 @@ private:
     std::unique_ptr<SqlitePreferenceStore> store_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<DesktopDevice> device_;
+    // The cache outlives the client: the client's last callbacks reach the cache.
+    std::unique_ptr<ImageCache> images_;
+    std::unique_ptr<CurlHttpClient> http_;
     std::unique_ptr<Backend> backend_;
     std::vector<double> frameTimes_;
     bool shutDown_ = false;

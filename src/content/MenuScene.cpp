@@ -1,12 +1,229 @@
-// Scene Menu: the menu. For now only its root object, so that the scene can be
-// loaded, found and left.
+// Scene Menu: the menu screen from menu.json with the MenuManager on its canvas, every control
+// bound to the controller's operations and every field wired to the widget named after it; and
+// the garage's showroom: the five cars of garage.json (looks from cars.json) with their
+// VehicleManager, engine sound and confetti, and one virtual camera per car.
+#include <string>
+#include <utility>
+
+#include "content/BattleContent.h"
+#include "content/FrontContent.h"
+#include "content/PromoSetup.h"
 #include "content/Scenes.h"
+#include "content/UiBuilder.h"
+#include "frontend/LsDisabler.h"
+#include "frontend/MenuManager.h"
+#include "frontend/VehicleManager.h"
+#include "platform/content/Content.h"
 #include "platform/engine/Engine.h"
+#include "platform/fx/Animator.h"
+#include "platform/fx/ParticleEffect.h"
+#include "platform/fx/VirtualCamera.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/sound/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace ry {
+namespace {
 
-void BuildMenuScene(Engine& engine, SceneServices& /*services*/) {
-    engine.CreateGameObject("Menu");
+constexpr std::string_view kMenuCanvas = "Canvas";
+constexpr int kAchievements = 4;
+// The rig shows the car on display; the menu sets the real priorities at start-up.
+constexpr int kIdlePriority = 5;
+
+using Plain = void (MenuManager::*)();
+constexpr std::pair<const char*, Plain> kPlainOperations[] = {
+    {"PlayBtn", &MenuManager::PlayBtn},
+    {"Back_Menu", &MenuManager::Back_Menu},
+    {"Back_MS", &MenuManager::Back_MS},
+    {"Back_LS", &MenuManager::Back_LS},
+    {"OpenExit", &MenuManager::OpenExit},
+    {"CloseExit", &MenuManager::CloseExit},
+    {"AcceptExit", &MenuManager::AcceptExit},
+    {"OpenSettings", &MenuManager::OpenSettings},
+    {"CloseSettigns", &MenuManager::CloseSettigns},
+    {"MoreGames", &MenuManager::MoreGames},
+    {"RateUs", &MenuManager::RateUs},
+    {"PrivacyPolicy", &MenuManager::PrivacyPolicy},
+    {"SetAnimatorFalse", &MenuManager::SetAnimatorFalse},
+    {"NextCar", &MenuManager::NextCar},
+    {"PreviousCar", &MenuManager::PreviousCar},
+    {"BuyCar", &MenuManager::BuyCar},
+    {"BuyRocket", &MenuManager::BuyRocket},
+    {"CarSelected", &MenuManager::CarSelected},
+    {"ClaimButton1", &MenuManager::ClaimButton1},
+    {"ClaimButton2", &MenuManager::ClaimButton2},
+    {"ClaimButton3", &MenuManager::ClaimButton3},
+    {"ClaimButton4", &MenuManager::ClaimButton4},
+    {"OpenAchivmentPanel", &MenuManager::OpenAchivmentPanel},
+    {"CloseAchivmentPanel", &MenuManager::CloseAchivmentPanel},
+    {"OpenProfilePanel", &MenuManager::OpenProfilePanel},
+    {"CloseProfilePanel", &MenuManager::CloseProfilePanel},
+    {"ToggleMale", &MenuManager::ToggleMale},
+    {"ToggleFemale", &MenuManager::ToggleFemale},
+};
+
+UiOperations MenuOperations(MenuManager* menu) {
+    UiOperations ops("menu");
+    for (auto [name, fn] : kPlainOperations) ops.Add(name, menu, fn);
+    ops.AddInt("ModeSelected", menu, &MenuManager::ModeSelected);
+    ops.AddInt("LevelSelected", menu, &MenuManager::LevelSelected);
+    ops.AddFloat("MusicSetter", menu, &MenuManager::MusicSetter);
+    ops.AddFloat("AudioSetter", menu, &MenuManager::AudioSetter);
+    // No code of the controller closes the not-enough-coins panel; the scene's button does.
+    ops.Add("CloseNotEnoughCoinsPanel", [m = Ref<MenuManager>(menu)] {
+        if (MenuManager* p = m.get())
+            if (GameObject* panel = p->NotEnoughCoinsPanel.get()) panel->SetActive(false);
+    });
+    return ops;
+}
+
+std::string Indexed(std::string_view field, int i) {
+    return std::string(field) + "_" + std::to_string(i);
+}
+
+void WireMenu(MenuManager& m, const UiWiring& w) {
+    m.MenuPanel = w.Object("MenuPanel");
+    m.LoadingPanel = w.Object("LoadingPanel");
+    m.MSPanel = w.Object("MSPanel");
+    m.LSPanel = w.Object("LSPanel");
+    m.CSPanel = w.Object("CSPanel");
+    m.ExitPanel = w.Object("ExitPanel");
+    m.NotEnoughCoinsPanel = w.Object("NotEnoughCoinsPanel");
+    m.SettingsPanel = w.Object("SettingsPanel");
+    m.AchivementPanel = w.Object("AchivementPanel");
+    m.ProfilePanel = w.Object("ProfilePanel");
+    m.MaleToggleImg = w.Object("MaleToggleImg");
+    m.FemaleToggleImg = w.Object("FemaleToggleImg");
+    m.NameInput = w.Widget<InputField>("NameInput", "an input field");
+    for (int i = 0; i < kAchievements; ++i) {
+        m.AchivementClaimButton[i] = w.Object(Indexed("AchivementClaimButton", i));
+        m.Tick[i] = w.Object(Indexed("Tick", i));
+    }
+    // Every label of the balance, numbered from 0; at least one.
+    m.CoinsTxt.push_back(w.Widget<Text>(Indexed("CoinsTxt", 0), "a text"));
+    for (int i = 1; FindNamed(w.root(), Indexed("CoinsTxt", i)); ++i)
+        m.CoinsTxt.push_back(w.Widget<Text>(Indexed("CoinsTxt", i), "a text"));
+    m.BuyBtn = w.Object("BuyBtn");
+    m.NextBtn = w.Object("NextBtn");
+    m.LockImg = w.Object("LockImg");
+    m.CostContainer = w.Object("CostContainer");
+    m.SoundSlider = w.Widget<Slider>("SoundSlider", "a slider");
+    m.MusicSlider = w.Widget<Slider>("MusicSlider", "a slider");
+    // The second mode opens and closes through the button on this object.
+    m.WhirlPoolBtn = &w.Widget<Button>("WhirlPoolBtn", "a button")->gameObject();
+    for (int i = 0; i < kLevelsPerMode; ++i) {
+        Button* level = w.Widget<Button>(Indexed("Level", i), "a button");
+        // A level shows open through child 1 and closed through child 2.
+        if (level->gameObject().children().size() < 3)
+            w.Fail("the level button \"" + level->name() +
+                   "\" needs three children: its number, its open look and its closed look");
+        m.Levels.push_back(level);
+    }
+    m.RewardedCloseButton = w.Object("RewardedCloseButton");
+    m.LSAnim = w.Widget<Animator>("LSPanel", "an animator");
+    m.BuyRocketBtn = w.Object("BuyRocketBtn");
+    m.Totalkillcount = w.Widget<Text>("Totalkillcount", "a text");
+    m.TotalCompletecount = w.Widget<Text>("TotalCompletecount", "a text");
+    m.DerbyModeTxt = w.Widget<Text>("DerbyModeTxt", "a text");
+    m.WhirlPoolModeTxt = w.Widget<Text>("WhirlPoolModeTxt", "a text");
+    m.TotalCompleteImg = w.Widget<Image>("TotalCompleteImg", "an image");
+    m.TotalKillImg = w.Widget<Image>("TotalKillImg", "an image");
+    m.DerbyModeImg = w.Widget<Image>("DerbyModeImg", "an image");
+    m.WhirlPoolModeImg = w.Widget<Image>("WhirlPoolModeImg", "an image");
+}
+
+void BuildShowroom(Engine& engine, GameObject& root, MenuManager& m, const GarageDef& garage,
+                   const PlayerCarsDef& looks, const UiWiring& w) {
+    GameObject* floor = engine.CreateGameObject("Showroom", &root);
+    GameObject* rig = engine.CreateGameObject("CameraRig", &root);
+    // What the player sees through: the rig's live shot.
+    rig->AddComponent<Camera>()->followVirtualCameras = true;
+    for (int i = 0; i < kCarCount; ++i) {
+        const ShowroomCarDef& def = garage.cars[i];
+        const CarBodyDef& body = looks.cars[i].body;
+        const Vec3 at{garage.spacing * static_cast<float>(i), 0, 0};
+
+        GameObject* car = engine.CreateGameObject(Indexed("Car", i), floor);
+        car->transform().localPosition = at;
+        auto* look = car->AddComponent<MeshRenderer>();
+        look->mesh = body.mesh;
+        look->color = body.color;
+        look->size = body.size;
+        // Its engine runs while the car is on display in the open garage; the menu switches it.
+        auto* engineSound = car->AddComponent<AudioSource>();
+        engineSound->clip = garage.engineClip;
+        engineSound->loop = true;
+        engineSound->volume = garage.engineVolume;
+        engineSound->playOnAwake = true;
+        engineSound->SetEnabled(false);
+
+        auto* vm = car->AddComponent<VehicleManager>();
+        vm->price = def.price;
+        vm->isUnlocked = def.owned;
+        vm->damage = def.damage;
+        vm->accuracy = def.accuracy;
+        vm->stability = def.stability;
+        vm->power = def.power;
+        // Every car shows its values on the garage's one set of labels.
+        vm->damageTxt = w.Widget<Text>("damageTxt", "a text");
+        vm->accuracyTxt = w.Widget<Text>("accuracyTxt", "a text");
+        vm->stabilityTxt = w.Widget<Text>("stabilityTxt", "a text");
+        vm->powerTxt = w.Widget<Text>("powerTxt", "a text");
+        vm->priceTxt = w.Widget<Text>("priceTxt", "a text");
+        for (int k = 0; k < 2; ++k) {
+            GameObject* burst = engine.CreateGameObject(Indexed("Confetti", k), car);
+            burst->transform().localPosition = {0, body.size.y + 1.0f, 0};
+            auto* effect = burst->AddComponent<ParticleEffect>();
+            effect->duration = garage.confettiSeconds;
+            vm->Confetti.push_back(effect);
+        }
+        m.Cars.push_back(vm);
+
+        GameObject* shot = engine.CreateGameObject(Indexed("vCam", i), rig);
+        shot->transform().localPosition = at + garage.cameraOffset;
+        // Each shot frames its car, aimed a little above the wheels.
+        shot->transform().localRotation =
+            Quat::LookRotation(Vec3{0, body.size.y * 0.5f, 0} - garage.cameraOffset);
+        auto* camera = shot->AddComponent<VirtualCamera>();
+        camera->priority = kIdlePriority;
+        m.vCam.push_back(camera);
+    }
+}
+
+}  // namespace
+
+void BuildMenuScene(Engine& engine, SceneServices& services) {
+    ContentLibrary& content = services.content;
+    const ContentNode file = content.Get(kMenuFile);
+    const GarageDef garage = LoadGarage(content);
+    const PlayerCarsDef looks = LoadPlayerCars(content);
+
+    GameObject* root = engine.CreateGameObject("Menu");
+    const UiBuilder builder(engine, file);
+    const ContentNode canvases = file["canvases"];
+    GameObject* canvas = nullptr;
+    MenuManager* menu = nullptr;
+    for (const ContentNode node : canvases) {
+        GameObject* built = builder.BeginCanvas(root, node);
+        if (built->name() == kMenuCanvas && !menu) {
+            menu = built->AddComponent<MenuManager>();
+            canvas = built;
+        }
+        builder.FillCanvas(*built, node, MenuOperations(menu));
+    }
+    if (!canvas) canvases.Fail("no canvas named \"" + std::string(kMenuCanvas) + "\"");
+
+    const UiWiring w(canvases, *canvas);
+    WireMenu(*menu, w);
+    // The level panel carries its animator and the switch that turns it off.
+    menu->LSPanel->AddComponent<LsDisabler>();
+    BuildShowroom(engine, *root, *menu, garage, looks, w);
+    BuildCrossPromoIcon(engine, *canvas, services);
 }
 
 }  // namespace ry

@@ -1,12 +1,13 @@
-// Scene Quit: the scene that ends the application. For now only its root object, so that the scene
-// can be loaded, found and left.
+// Scene Quit: loading it ends the application.
 #include "content/Scenes.h"
+#include "frontend/QuitManager.h"
 #include "platform/engine/Engine.h"
 
 namespace ry {
 
 void BuildQuitScene(Engine& engine, SceneServices& /*services*/) {
-    engine.CreateGameObject("Quit");
+    GameObject* root = engine.CreateGameObject("Quit");
+    engine.CreateGameObject("QuitManager", root)->AddComponent<QuitManager>();
 }
 
 }  // namespace ry

@@ -1,10 +1,17 @@
 #include "frontend/MenuLoading.h"
 
+#include "platform/engine/Engine.h"
+#include "progress/Keys.h"
+
 namespace ry {
 
-void MenuLoading::Start() {}
+void MenuLoading::Start() {
+    StartCoroutine(LoadScene());
+}
+
 Routine MenuLoading::LoadScene() {
-    co_return;
+    co_await WaitForSeconds{kWait};
+    ry::LoadScene(static_cast<int>(SceneId::Menu));
 }
 
 }  // namespace ry

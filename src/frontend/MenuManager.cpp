@@ -1,63 +1,218 @@
 #include "frontend/MenuManager.h"
 
-namespace ry {
+#include "ads/AdsInappManager.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "crosspromo/CrossPromo.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/fx/Animator.h"
+#include "platform/sound/AudioListener.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/ui/Slider.h"
+#include "progress/Keys.h"
 
-// Placeholder bodies until the menu controller is built.
-void MenuManager::Start() {}
-void MenuManager::PlayBtn() {}
-void MenuManager::Back_Menu() {}
-void MenuManager::Back_MS() {}
-void MenuManager::Back_LS() {}
-void MenuManager::OpenExit() {}
-void MenuManager::CloseExit() {}
-void MenuManager::AcceptExit() {}
-void MenuManager::OpenSettings() {}
-void MenuManager::CloseSettigns() {}
-void MenuManager::SettingsSetter() {}
-void MenuManager::MusicSetter(float /*v*/) {}
-void MenuManager::AudioSetter(float /*v*/) {}
-void MenuManager::MoreGames() {}
-void MenuManager::RateUs() {}
-void MenuManager::PrivacyPolicy() {}
-void MenuManager::SetAnimatorFalse() {}
-void MenuManager::ModeSelected(int /*v*/) {}
-void MenuManager::LevelSelected(int /*v*/) {}
-void MenuManager::CheckUnlockedLevels() {}
-void MenuManager::ModeUnlocked() {}
-void MenuManager::ButtonsUnlockCheck() {}
-void MenuManager::SetVirualCamera() {}
-void MenuManager::RefreshCars() {}
-void MenuManager::NextCar() {}
-void MenuManager::PreviousCar() {}
-void MenuManager::RefreshCoinsText() {}
-void MenuManager::CheckUnlockedCars() {}
-void MenuManager::BuyCar() {}
-void MenuManager::BuyRocket() {}
-void MenuManager::CarSelected() {}
-void MenuManager::CheckingAcheivement() {}
-void MenuManager::ClaimButton1() {}
-void MenuManager::ClaimButton2() {}
-void MenuManager::ClaimButton3() {}
-void MenuManager::ClaimButton4() {}
-void MenuManager::OpenAchivmentPanel() {}
-void MenuManager::CloseAchivmentPanel() {}
-void MenuManager::RefreshTotalCount() {}
-void MenuManager::OpenProfilePanel() {}
-void MenuManager::CloseProfilePanel() {}
-void MenuManager::ToggleMale() {}
-void MenuManager::ToggleFemale() {}
-void MenuManager::Click() {}
+namespace ry {
+namespace {
+
+// The loading overlay's steps, in seconds of game time.
+constexpr float kAdBeat = 1.0f;
+constexpr float kPanelLoad = 2.0f;
+// From this Derby progress on (six levels won) the second mode opens on the way in.
+constexpr int kSecondModeFromLevel = 6;
+
+void Load(SceneId scene) {
+    LoadScene(static_cast<int>(scene));
+}
+
+void ShowInterstitial() {
+    if (AdsInappManager::instance) AdsInappManager::instance->ShowInterstitial();
+}
+
+}  // namespace
+
+void MenuManager::Start() {
+    if (AdsInappManager::instance) AdsInappManager::instance->ShowBanner();
+    CrossPromo::ShowCrossPromotionIcon();
+    // A paused or slowed battle may have left the clock stopped, and a lost one the sound off.
+    Time::timeScale = 1;
+    AudioListener::volume = 1;
+    SetVirualCamera();
+    RefreshCoinsText();
+    CheckUnlockedCars();
+    SettingsSetter();
+    CheckUnlockedLevels();
+    CheckingAcheivement();
+    ModeUnlocked();
+    RefreshTotalCount();
+    ButtonsUnlockCheck();
+    soundManager = FindObjectOfType<SoundManager>();
+    musicManager = FindObjectOfType<MusicManager>();
+    if (musicManager) {
+        musicManager->resumeMusic();
+        musicManager->MenuSound();
+    }
+    if (Prefs().GetInt(keys::RewardedClose, 0) == 1) SetActive(RewardedCloseButton, false);
+}
+
+void MenuManager::Click() {
+    if (soundManager) soundManager->ButtonSoundClip();
+}
+
+// --- forward steps ------------------------------------------------------------------------------
+
+void MenuManager::PlayBtn() {
+    Click();
+    StartCoroutine(Go_MS());
+}
+
 Routine MenuManager::Go_MS() {
-    co_return;
+    PreferenceStore& prefs = Prefs();
+    prefs.SetString(keys::PanelName, keys::kPanelLevelSelect);
+    if (prefs.GetInt(keys::LevelUnlocked, 0) >= kSecondModeFromLevel) {
+        if (prefs.GetInt(keys::AchievmentComp, 0) == 0) {
+            prefs.SetInt(keys::AchievmentComp, 1);
+            prefs.Save();
+        }
+        SetWhirlPoolInteractable(true);
+    }
+    SetActive(LoadingPanel, true);
+    SetActive(MenuPanel, false);
+    CrossPromo::HideCrossPromotionIcon();
+    co_await WaitForSeconds{kAdBeat};
+    ShowInterstitial();
+    co_await WaitForSeconds{kAdBeat};
+    SetActive(LoadingPanel, false);
+    SetActive(MSPanel, true);
+    RefreshTotalCount();
 }
+
 Routine MenuManager::Go_LS() {
-    co_return;
+    Prefs().SetString(keys::PanelName, keys::kPanelModeSelection);
+    SetActive(MenuPanel, false);
+    SetActive(MSPanel, false);
+    CrossPromo::HideCrossPromotionIcon();
+    SetActive(LoadingPanel, true);
+    co_await WaitForSeconds{kPanelLoad};
+    SetActive(LoadingPanel, false);
+    SetActive(LSPanel, true);
+    CheckUnlockedLevels();
 }
+
 Routine MenuManager::Go_CS() {
-    co_return;
+    Prefs().SetString(keys::PanelName, keys::kPanelPLayerSelection);
+    SetActive(LSPanel, false);
+    SetActive(LoadingPanel, true);
+    co_await WaitForSeconds{kPanelLoad};
+    SetCarAudio(CarIndex, true);
+    SetActive(LoadingPanel, false);
+    SetActive(CSPanel, true);
 }
+
 Routine MenuManager::LoadGP() {
-    co_return;
+    SetActive(CSPanel, false);
+    SetActive(LoadingPanel, true);
+    co_await WaitForSeconds{kAdBeat};
+    ShowInterstitial();
+    co_await WaitForSeconds{kAdBeat};
+    Load(BattleSceneFor(Prefs().GetInt(keys::CurrentMode, 0)));
+}
+
+// --- back steps ---------------------------------------------------------------------------------
+
+void MenuManager::Back_Menu() {
+    Prefs().SetString(keys::PanelName, keys::kPanelMenu);
+    SetActive(MSPanel, false);
+    SetActive(MenuPanel, true);
+    CrossPromo::ShowCrossPromotionIcon();
+    SetActive(LSPanel, false);
+    Click();
+}
+
+void MenuManager::Back_MS() {
+    SetActive(LSPanel, false);
+    SetActive(MSPanel, true);
+    Click();
+}
+
+void MenuManager::Back_LS() {
+    for (int i = 0; i < kCarCount; ++i) SetCarAudio(i, false);
+    SetActive(CSPanel, false);
+    SetActive(LSPanel, true);
+    Click();
+}
+
+// --- exit ---------------------------------------------------------------------------------------
+
+void MenuManager::OpenExit() {
+    Click();
+    SetActive(ExitPanel, true);
+    ShowInterstitial();
+    CrossPromo::HideCrossPromotionIcon();
+}
+
+void MenuManager::CloseExit() {
+    Click();
+    SetActive(ExitPanel, false);
+    CrossPromo::ShowCrossPromotionIcon();
+}
+
+void MenuManager::AcceptExit() {
+    Click();
+    Load(SceneId::Quit);
+}
+
+// --- settings -----------------------------------------------------------------------------------
+
+void MenuManager::OpenSettings() {
+    SetActive(SettingsPanel, true);
+    Click();
+    CrossPromo::HideCrossPromotionIcon();
+}
+
+void MenuManager::CloseSettigns() {
+    SetActive(SettingsPanel, false);
+    Click();
+    CrossPromo::ShowCrossPromotionIcon();
+}
+
+void MenuManager::SettingsSetter() {
+    // Only shows the stored volumes: the sliders' listeners would store them straight back.
+    PreferenceStore& prefs = Prefs();
+    if (MusicSlider)
+        MusicSlider->SetValueWithoutNotify(prefs.GetFloat(keys::MusicVolume, keys::kDefaultVolume));
+    if (SoundSlider)
+        SoundSlider->SetValueWithoutNotify(prefs.GetFloat(keys::AudioVolume, keys::kDefaultVolume));
+}
+
+void MenuManager::MusicSetter(float value) {
+    Prefs().SetFloat(keys::MusicVolume, value);
+}
+
+void MenuManager::AudioSetter(float value) {
+    Prefs().SetFloat(keys::AudioVolume, value);
+}
+
+// --- outward links ------------------------------------------------------------------------------
+
+void MenuManager::MoreGames() {
+    if (AdsInappManager::instance) AdsInappManager::instance->MoreGames();
+    Click();
+}
+
+void MenuManager::RateUs() {
+    if (AdsInappManager::instance) AdsInappManager::instance->RateUs();
+    Click();
+}
+
+void MenuManager::PrivacyPolicy() {
+    if (AdsInappManager::instance) AdsInappManager::instance->PrivacyPolicy();
+    Click();
+}
+
+void MenuManager::SetAnimatorFalse() {
+    if (LSAnim) LSAnim->SetEnabled(false);
 }
 
 }  // namespace ry

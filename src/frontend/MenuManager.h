@@ -127,6 +127,11 @@ private:
     Routine LoadGP();
     // The button click; skipped while no sound player exists.
     void Click();
+    // Scene references may be missing or short (an author's slip): these skip what is not
+    // there instead of failing the whole menu.
+    VehicleManager* CarAt(int index) const;
+    void SetCarAudio(int index, bool enabled);
+    void SetWhirlPoolInteractable(bool interactable);
 
     Ref<SoundManager> soundManager;
     Ref<MusicManager> musicManager;

@@ -198,7 +198,10 @@ TEST_F(GameBinaryTest, AGoodScriptExits0WithItsOutput) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "PlayerCurrentCoins = 250\n"
-              "{\"event\":\"scene\",\"index\":0}\n{\"event\":\"scene\",\"index\":2}\n");
+              "{\"event\":\"scene\",\"index\":0}\n{\"event\":\"scene\",\"index\":2}\n"
+              // The menu starts its music on the player that the splash scene made.
+              "{\"event\":\"sound\",\"clip\":\"music/arena_theme\",\"mode\":\"play\","
+              "\"source\":\"MusicManager\"}\n");
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(fs::exists(dir / "data" / "prefs.db"));
     // The quit committed the store: the next run finds the coins.

@@ -11,8 +11,6 @@
 #include <sstream>
 #include <string>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
 #include <stb_image.h>
 
 namespace ry {
@@ -93,19 +91,25 @@ TEST_F(WindowRunTest, AScriptedRunDrawsRealFrames) {
     ASSERT_EQ(status, 0) << errText.str();
     EXPECT_NE(outText.str().find("\"frames\":"), std::string::npos) << outText.str();
 
-    for (const char* name : {"splash.png", "menu.png"}) {
-        Picture p(dir / name);
-        EXPECT_EQ(p.w, 1280) << name;
-        EXPECT_EQ(p.h, 720) << name;
-    }
-    for (const char* name : {"battle.png", "pause.png", "explosion.png", "win.png"}) {
+    for (const char* name :
+         {"splash.png", "loading.png", "menu.png", "modes.png", "levels.png", "garage.png",
+          "intro.png", "battle.png", "pause.png", "explosion.png", "win.png"}) {
         Picture p(dir / name);
         ASSERT_EQ(p.w, 1280) << name;
         ASSERT_EQ(p.h, 720) << name;
         auto [colours, top] = p.Colours();
         EXPECT_GT(colours, 200u) << name;
-        EXPECT_LT(top, 0.6) << name;
+        // Menus stand on a flat background; a blank frame would be one colour.
+        EXPECT_LT(top, 0.95) << name;
     }
+
+    // The consent panel's green ACCEPT button, and the menu's PLAY, each with white words.
+    Picture splash(dir / "splash.png");
+    EXPECT_GT(splash.Near(480, 515, 800, 585, 0x27, 0xAE, 0x60, 80), 5000);
+    EXPECT_GT(splash.Near(580, 535, 700, 565, 0xFF, 0xFF, 0xFF, 60), 100);
+    Picture menu(dir / "menu.png");
+    EXPECT_GT(menu.Near(480, 275, 800, 380, 0x27, 0xAE, 0x60, 80), 5000);
+    EXPECT_GT(menu.Near(590, 305, 690, 345, 0xFF, 0xFF, 0xFF, 60), 100);
 
     Picture battle(dir / "battle.png");
     // The counter's "ENEMIES" label, in its orange, at the top centre (reference 756..956 x

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "battle/BattleFixture.h"
 #include "battle/BattleRules.h"
-#include "battle/BattleTestScene.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
 #include "progress/Keys.h"
@@ -14,22 +14,15 @@
 namespace ry::test {
 namespace {
 
-class BattleDamageFlowTest : public ::testing::Test {
+class BattleDamageFlowTest : public BattleFixture {
 protected:
     void SetUp() override {
-        savedDamageRule_ = CarController::damageRule;
-        savedExplosionRule_ = Rocket::explosionRule;
-        InstallBattleRules();
+        BattleFixture::SetUp();
         w.store.SetInt(keys::menuStart, 1);
         BattleSetup setup;
         setup.totalEnemies = 3;
         b = BuildBattle(w.engine, setup);
         w.Frames(1);
-    }
-    void TearDown() override {
-        CarController::damageRule = savedDamageRule_;
-        Rocket::explosionRule = savedExplosionRule_;
-        EXPECT_EQ(w.engine.errorCount(), 0);
     }
 
     // One ramming: each car's package handles its side of the collision.
@@ -39,12 +32,7 @@ protected:
         enemy->GetComponent<CarController>()->HandleCollision({&player, 2, 15.0f, 12.0f});
     }
 
-    TestWorld w;
     BattleScene b;
-
-private:
-    CarController::DamageRule savedDamageRule_ = nullptr;
-    Rocket::ExplosionRule savedExplosionRule_ = nullptr;
 };
 
 TEST_F(BattleDamageFlowTest, APoweredPlayerRamsThroughTheLevelToTheWin) {

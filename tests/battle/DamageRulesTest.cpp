@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "BattleCarsFixture.h"
+#include "battle/BattleFixture.h"
 #include "progress/Keys.h"
 
 namespace ry::test {
 namespace {
 
-class DamageRulesTest : public BattleCarsFixture {
+class DamageRulesTest : public BattleFixture {
 protected:
     void SetUp() override {
-        BattleCarsFixture::SetUp();
+        BattleFixture::SetUp();
         ui = BattleScreen();
     }
 

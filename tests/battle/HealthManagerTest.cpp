@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "BattleCarsFixture.h"
+#include "battle/BattleFixture.h"
 #include "platform/engine/Time.h"
 #include "progress/Keys.h"
 
 namespace ry::test {
 namespace {
 
-class HealthManagerTest : public BattleCarsFixture {};
+class HealthManagerTest : public BattleFixture {};
 
 TEST_F(HealthManagerTest, AnEnemyDiesOnTheFourthOrdinaryHit) {
     w.store.SetInt(keys::KillsCount, 7);

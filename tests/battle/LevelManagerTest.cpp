@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "battle/BattleTestScene.h"
+#include "battle/BattleFixture.h"
 #include "platform/engine/Random.h"
 #include "support/TestWorld.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "BattleCarsFixture.h"
+#include "battle/BattleFixture.h"
 #include "battle/HealerManager.h"
 #include "battle/JumpManager.h"
 #include "battle/Pickables.h"
@@ -13,10 +13,10 @@
 namespace ry::test {
 namespace {
 
-class PickupsTest : public BattleCarsFixture {
+class PickupsTest : public BattleFixture {
 protected:
     void SetUp() override {
-        BattleCarsFixture::SetUp();
+        BattleFixture::SetUp();
         ui = BattleScreen();
         sound = Sound();
         player = PlayerCar();

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "battle/BattleTestScene.h"
+#include "battle/BattleFixture.h"
 #include "battle/UIController.h"
 #include "platform/engine/Random.h"
 #include "platform/sound/AudioListener.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "battle/BattleTestScene.h"
+#include "battle/BattleFixture.h"
 #include "platform/engine/Time.h"
 #include "platform/sound/AudioListener.h"
 #include "progress/Keys.h"

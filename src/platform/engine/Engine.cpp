@@ -7,9 +7,13 @@
 #include "platform/engine/Gui.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/ImageCache.h"
 #include "platform/physics/Collider.h"
 #include "platform/sound/AudioListener.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/weapon/Rocket.h"
 
 namespace ry {
 
@@ -49,6 +53,10 @@ Engine::Engine(EngineConfig config)
     current_ = this;
     Time::Reset();
     AudioListener::ResetForNewEngine();
+    // The packages' rule hooks are state of a run like time and random: a battle scene
+    // installs the game's rules while it is built, and a new run starts without them.
+    CarController::damageRule = nullptr;
+    Rocket::explosionRule = nullptr;
     Time::fixedDeltaTime = static_cast<float>(config.fixedDeltaTime);
     Random::InitState(config.seed);
     GUI::BeginFrame();
@@ -666,6 +674,7 @@ void Engine::Frame(double realDt) {
     RunStarts();
     ForEachActive([](Component& c) { c.Update(); });
 
+    PollNet();
     RunRoutines();
     RunInvokes();
 
@@ -678,6 +687,11 @@ void Engine::Frame(double realDt) {
     if (present_) present_();
 
     EndOfFrame();
+}
+
+void Engine::PollNet() {
+    if (http_) Call(nullptr, [&] { http_->Poll(); });
+    if (images_) Call(nullptr, [&] { images_->Poll(); });
 }
 
 void Engine::EndOfFrame() {

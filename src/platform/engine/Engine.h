@@ -19,6 +19,8 @@ namespace ry {
 
 class Collider;
 class Device;
+class HttpClient;
+class ImageCache;
 class PreferenceStore;
 
 struct EngineConfig {
@@ -47,6 +49,12 @@ public:
     Device& device() const;
     bool hasStore() const { return store_ != nullptr; }
     bool hasDevice() const { return device_ != nullptr; }
+    // The network and the picture cache, polled once a frame before the routines run, so a
+    // routine waiting for a request resumes in the frame that completed it. Both optional.
+    void SetHttp(HttpClient* http) { http_ = http; }
+    void SetImageCache(ImageCache* images) { images_ = images; }
+    HttpClient* http() const { return http_; }
+    ImageCache* imageCache() const { return images_; }
 
     // --- objects ---------------------------------------------------------------------------
     GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr);
@@ -172,6 +180,7 @@ private:
     template <class F>
     void ForEachActive(F&& call);
     void RunFixedStep();
+    void PollNet();
     void RunRoutines();
     void RunInvokes();
     void EndOfFrame();
@@ -188,6 +197,8 @@ private:
     EventLog events_;
     PreferenceStore* store_ = nullptr;
     Device* device_ = nullptr;
+    HttpClient* http_ = nullptr;
+    ImageCache* images_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;    // creation order; null once removed
     std::vector<std::unique_ptr<GameObject>> graveyard_;  // removed, freed when safe

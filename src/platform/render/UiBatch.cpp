@@ -89,18 +89,50 @@ void UiBatch::AddShape(Rect r, Color c, float radius, float border, bool shaded)
          shaded ? UiKind::ShadedShape : UiKind::Shape, c);
 }
 
-float UiBatch::AddText(std::string_view text, Rect box, float px, Color c) {
-    if (text.empty() || px <= 0 || c.a <= 0) return 0;
-    // Lines, each centred; the block shrinks until its widest line fits the box.
-    std::vector<std::string_view> lines;
+namespace {
+
+// Greedy word wrap at a pixel size: each given line is broken at spaces to fit `width`.
+void Wrap(const GlyphAtlas& atlas, std::string_view text, float px, float width,
+          std::vector<std::string_view>& lines) {
+    lines.clear();
     for (std::size_t start = 0;;) {
-        std::size_t nl = text.find('\n', start);
-        lines.push_back(text.substr(start, nl == std::string_view::npos ? nl : nl - start));
+        const std::size_t nl = text.find('\n', start);
+        std::string_view para =
+            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        while (atlas.Measure(para, px) > width) {
+            // The longest run of whole words that fits; a word alone too long stays whole.
+            std::size_t cut = std::string_view::npos;
+            for (std::size_t sp = para.find(' '); sp != std::string_view::npos;
+                 sp = para.find(' ', sp + 1)) {
+                if (atlas.Measure(para.substr(0, sp), px) > width) break;
+                cut = sp;
+            }
+            if (cut == std::string_view::npos) break;
+            lines.push_back(para.substr(0, cut));
+            para.remove_prefix(cut + 1);
+        }
+        lines.push_back(para);
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
+}
+
+}  // namespace
+
+float UiBatch::AddText(std::string_view text, Rect box, float px, Color c) {
+    if (text.empty() || px <= 0 || c.a <= 0) return 0;
+    // Lines wrap at spaces to the box's width; while the block is still too big for the box,
+    // the size steps down.
+    std::vector<std::string_view>& lines = lines_;
     float widest = 0;
-    for (auto line : lines) widest = std::max(widest, atlas_.Measure(line, px));
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        Wrap(atlas_, text, px, box.width, lines);
+        widest = 0;
+        for (auto line : lines) widest = std::max(widest, atlas_.Measure(line, px));
+        const float blockH = atlas_.LineHeight(px) * static_cast<float>(lines.size());
+        if ((widest <= box.width && blockH <= box.height * 1.05f) || px < 6) break;
+        px *= 0.85f;
+    }
     if (widest > box.width && widest > 0) px *= box.width / widest;
     const float lineH = atlas_.LineHeight(px);
     const float blockH = lineH * static_cast<float>(lines.size());

@@ -6,6 +6,7 @@
 // submits the whole UI in a single draw call. Built on the CPU, so it is tested without a
 // screen.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -48,7 +49,8 @@ public:
 
     // Low-level pieces, also used for the backend's own touch controls.
     void AddShape(Rect r, Color c, float radius, float border, bool shaded);
-    // Centred in `box` on both axes; shrunk to fit its width. Returns the text's width.
+    // Centred in `box` on both axes, wrapped at spaces to its width and made smaller while
+    // it does not fit. Returns the text's width.
     float AddText(std::string_view text, Rect box, float px, Color c);
 
 private:
@@ -59,6 +61,7 @@ private:
     const GlyphAtlas& atlas_;
     std::vector<UiVertex> vertices_;
     std::vector<GlyphQuad> scratch_;
+    std::vector<std::string_view> lines_;
     int glyphs_ = 0;
 };
 

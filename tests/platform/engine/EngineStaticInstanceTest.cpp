@@ -6,6 +6,8 @@
 #include <string>
 
 #include "EngineTestSupport.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/weapon/Rocket.h"
 
 namespace ry::enginetest {
 namespace {
@@ -125,6 +127,22 @@ TEST_F(StaticInstances, AnInstanceThatNeverWokeIsNeverSet) {
     EXPECT_EQ(Manager::instance, nullptr);
     o->SetActive(true);
     EXPECT_NE(Manager::instance, nullptr);
+}
+
+void SomeDamageRule(CarController&, GameObject&) {}
+void SomeExplosionRule(Collider&) {}
+
+// The packages' rule hooks belong to a run: a battle scene installs them while it is built, and
+// the next engine must not find the last run's rules in place.
+TEST(NewEngine, StartsWithoutThePackagesRuleHooks) {
+    {
+        Engine engine;
+        CarController::damageRule = &SomeDamageRule;
+        Rocket::explosionRule = &SomeExplosionRule;
+    }
+    Engine engine;
+    EXPECT_EQ(CarController::damageRule, nullptr);
+    EXPECT_EQ(Rocket::explosionRule, nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "platform/engine/Gui.h"
 #include "platform/render/UiBatch.h"
@@ -152,6 +153,29 @@ TEST_F(UiBatchTest, TextIsCentredInItsRectAndShrinksToFit) {
     for (const UiVertex& v : batch.vertices()) x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
     EXPECT_GE(x0, 99);
     EXPECT_LE(x1, 301);
+}
+
+TEST_F(UiBatchTest, ALongTextWrapsIntoLinesInsideATallBox) {
+    auto* body = Widget("Body", {0, 0, 600, 400})->AddComponent<Text>();
+    body->text =
+        "We and our partners use a device identifier to show ads that suit you and to "
+        "measure them. Accept to agree and play.";
+    body->fontSize = 36;
+    batch.Build(engine, 1920, 1080);
+    std::set<int> rows;
+    float x0 = 1e9f, x1 = -1e9f, y1 = -1e9f, tallest = 0;
+    const auto& v = batch.vertices();
+    for (std::size_t i = 0; i < v.size(); i += 6) {
+        rows.insert(static_cast<int>(v[i + 2].y / 10));  // glyph bottoms, by line
+        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i + 2].x), y1 = std::max(y1, v[i + 2].y);
+        tallest = std::max(tallest, v[i + 2].y - v[i].y);
+    }
+    EXPECT_GE(rows.size(), 3u);
+    EXPECT_GE(x0, 0);
+    EXPECT_LE(x1, 600);
+    EXPECT_LE(y1, 400);
+    // Still readable: wrapped, not shrunk onto one line.
+    EXPECT_GT(tallest, 20);
 }
 
 TEST_F(UiBatchTest, ABareButtonShowsItsIconAndALabelledOneOnlyItsWords) {

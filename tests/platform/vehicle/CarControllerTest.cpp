@@ -22,24 +22,19 @@ void RecordRule(CarController& car, GameObject& other) {
 class CarControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = CarController::damageRule;
         CarController::damageRule = &RecordRule;
         ruleCalls.clear();
         car = w.engine.CreateGameObject("Car")->AddComponent<CarController>();
         other = w.engine.CreateGameObject("Other");
         other->layer = 3;
     }
-    void TearDown() override {
-        CarController::damageRule = saved_;
-        EXPECT_EQ(w.engine.errorCount(), 0);
-    }
+    void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
 
     CarCollision Hit() const { return CarCollision{other, 2, 10.0f, 10.0f}; }
 
     TestWorld w;
     CarController* car = nullptr;
     GameObject* other = nullptr;
-    CarController::DamageRule saved_ = nullptr;
 };
 
 struct DamagingCase {

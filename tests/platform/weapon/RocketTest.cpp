@@ -22,14 +22,10 @@ void RecordBlast(Collider& c) {
 class RocketTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = Rocket::explosionRule;
         Rocket::explosionRule = &RecordBlast;
         blasted.clear();
     }
-    void TearDown() override {
-        Rocket::explosionRule = saved_;
-        EXPECT_EQ(w.engine.errorCount(), 0);
-    }
+    void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
 
     // A car root with a box body at `at`.
     GameObject* Car(const char* name, Vec3 at) {
@@ -44,7 +40,6 @@ protected:
     }
 
     TestWorld w;
-    Rocket::ExplosionRule saved_ = nullptr;
 };
 
 TEST_F(RocketTest, TargetsReachCollidersByTheirNearestExtent) {

@@ -1,14 +1,20 @@
 #pragma once
-// A small battle scene for the battle tests, wired the way a scene author wires the real one:
-// the battle screen with its panels and texts, the two audio players, the gameplay camera,
-// the levels with their spawn points and enemy templates, the player car templates and the
-// intro cut scenes. Usable directly or as the builder of a registered scene.
+// The battle tests' one fixture. BuildBattle makes a small battle scene wired the way a scene
+// author wires the real one: the battle screen with its panels and texts, the two audio
+// players, the gameplay camera, the levels with their spawn points and enemy templates, the
+// player car templates and the intro cut scenes; usable directly or as the builder of a
+// registered scene. BattleFixture adds the single cars, zones and screen pieces that the
+// damage, health and pick-up tests need, with the damage rules installed as a battle scene
+// installs them (a new Engine starts without them, so nothing is restored afterwards).
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
+#include "battle/BattleRules.h"
 #include "battle/GameManager.h"
 #include "battle/HealthManager.h"
 #include "battle/LevelManager.h"
@@ -16,12 +22,14 @@
 #include "platform/engine/Engine.h"
 #include "platform/fx/ParticleEffect.h"
 #include "platform/fx/Tween.h"
+#include "platform/physics/Collider.h"
 #include "platform/sound/AudioSource.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/weapon/Rocket.h"
+#include "support/TestWorld.h"
 
 namespace ry::test {
 
@@ -239,5 +247,117 @@ inline std::vector<std::string> PlayedClips(Engine& e) {
         if (event.value("event", "") == "sound") clips.push_back(event.value("clip", ""));
     return clips;
 }
+
+class BattleFixture : public ::testing::Test {
+protected:
+    void SetUp() override { InstallBattleRules(); }
+    void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
+
+    // The player's car: body collider, explosion, launcher with its raising tween.
+    GameObject* PlayerCar(Vec3 at = {}) {
+        GameObject* car = w.engine.CreateGameObject("PlayerCar");
+        car->SetTag(std::string(tags::Player));
+        car->transform().SetPosition(at);
+        car->AddComponent<CarController>();
+        car->AddComponent<BoxCollider>()->size = {2, 1, 4};
+        auto* health = car->AddComponent<HealthManager>();
+        GameObject* boom = w.engine.CreateGameObject("ExplosionParticle", car);
+        boom->transform().localPosition = {0, 1, 0};
+        boom->AddComponent<ParticleEffect>();
+        health->ExplosionParticle = boom;
+        health->HealParticle = Effect(car, "HealParticle");
+        health->PowerPickUp = Effect(car, "PowerPickUp");
+        health->ShieldPickUp = Effect(car, "ShieldPickUp");
+        GameObject* launcher = w.engine.CreateGameObject("RocketLaucher", car);
+        auto* raise = launcher->AddComponent<Tween>();
+        raise->by = {0, 0.5f, 0};
+        raise->duration = 0.3f;
+        launcher->AddComponent<LauncherController>();
+        health->RocketLaucher = launcher;
+        return car;
+    }
+
+    // An enemy car: AI-driven (the driver held still so that positions stay put), with its
+    // own health bar.
+    GameObject* EnemyCar(Vec3 at = {0, 0, 30}) {
+        GameObject* car = w.engine.CreateGameObject("EnemyCar");
+        car->SetTag(std::string(tags::Enemy));
+        car->transform().SetPosition(at);
+        car->AddComponent<CarController>();
+        car->AddComponent<AIDriver>()->SetEnabled(false);
+        car->AddComponent<BoxCollider>()->size = {2, 1, 4};
+        auto* health = car->AddComponent<HealthManager>();
+        health->HealthImage = w.engine.CreateGameObject("HealthImage", car)->AddComponent<Image>();
+        return car;
+    }
+
+    // The real battle screen, with what the damage and pick-up steps touch.
+    UIController* BattleScreen() {
+        GameObject* canvas = w.engine.CreateGameObject("Canvas");
+        GameObject* hud = w.engine.CreateGameObject("GameplayPanel", canvas);
+        GameObject* fail = w.engine.CreateGameObject("LevelFailPanel", canvas);
+        fail->SetActive(false);
+        GameObject* rocketBtn = w.engine.CreateGameObject("RocketBtn", hud);
+        rocketBtn->SetActive(false);
+        auto* ui = canvas->AddComponent<UIController>();
+        ui->GameplayPanel = hud;
+        ui->LevelFailPanel = fail;
+        ui->RocketBtn = rocketBtn;
+        ui->HealthImage = w.engine.CreateGameObject("HealthImage", hud)->AddComponent<Image>();
+        return ui;
+    }
+
+    // The real battle controller with one active level of `totalEnemies`, all spawned.
+    GameManager* Controller(int totalEnemies, GameObject* playerCar = nullptr) {
+        GameObject* level = w.engine.CreateGameObject("Level0");
+        level->SetActive(false);
+        auto* manager = level->AddComponent<LevelManager>();
+        manager->TotalEnemies = totalEnemies;
+        manager->CurrentEnemies = totalEnemies;
+        auto* gm = w.engine.CreateGameObject("GameManager")->AddComponent<GameManager>();
+        gm->Levels.emplace_back(level);
+        w.Frames(1);  // its start sequence
+        gm->PlayerCar = playerCar;
+        return gm;
+    }
+
+    SoundManager* Sound() {
+        GameObject* o = w.engine.CreateGameObject("SoundManager");
+        o->AddComponent<AudioSource>();
+        auto* sound = o->AddComponent<SoundManager>();
+        sound->PowerUp = "power";
+        sound->Sheildin = "shield";
+        sound->Rocketin = "rocket";
+        sound->Healthin = "health";
+        sound->CrateSound = "crate";
+        sound->LevelFailedSound = "lose";
+        return sound;
+    }
+
+    // A trigger zone with the component under test.
+    template <class Zone>
+    Zone* ZoneAt(const char* name, GameObject*& object) {
+        object = w.engine.CreateGameObject(name);
+        object->AddComponent<BoxCollider>()->isTrigger = true;
+        return object->AddComponent<Zone>();
+    }
+
+    void Enter(GameObject* zone, GameObject* car) {
+        w.engine.DeliverTriggerEnter(*zone->GetComponent<Collider>(),
+                                     *car->GetComponent<Collider>());
+    }
+
+    static HealthManager& Health(GameObject* car) { return *car->GetComponent<HealthManager>(); }
+    static float Bar(GameObject* enemy) { return Health(enemy).HealthImage->fillAmount(); }
+
+    std::vector<std::string> Clips() { return PlayedClips(w.engine); }
+
+    TestWorld w;
+
+private:
+    ParticleEffect* Effect(GameObject* car, const char* name) {
+        return w.engine.CreateGameObject(name, car)->AddComponent<ParticleEffect>();
+    }
+};
 
 }  // namespace ry::test

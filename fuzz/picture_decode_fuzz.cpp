@@ -1,0 +1,20 @@
+// Fuzz target: decoding a downloaded picture (PNG or JPEG, capped in size).
+// Sources: src/platform/net/PictureDecoder.cpp (include path: src/), linked with Debian's
+// libstb (pkg-config stb).
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/net/PictureDecoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // A small cap keeps each run fast; the checks before decoding are the same at any cap.
+    auto picture = ry::DecodePicture(data, size, 256);
+    if (picture) {
+        if (picture->width <= 0 || picture->height <= 0 || picture->width > 256 ||
+            picture->height > 256)
+            __builtin_trap();
+        if (picture->rgba.size() != static_cast<std::size_t>(picture->width) * picture->height * 4)
+            __builtin_trap();
+    }
+    return 0;
+}

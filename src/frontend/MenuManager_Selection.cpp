@@ -1,0 +1,69 @@
+#include <algorithm>
+#include <cstddef>
+
+#include "frontend/MenuManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/ui/Button.h"
+#include "progress/Keys.h"
+
+namespace ry {
+namespace {
+
+constexpr int kLastLevel = kLevelsPerMode - 1;
+// Children of a level button: this one shows an open level, the next one a closed level.
+constexpr std::size_t kOpenMark = 1;
+constexpr std::size_t kClosedMark = 2;
+
+void SetChildActive(const GameObject& parent, std::size_t child, bool active) {
+    if (child < parent.children().size()) parent.children()[child]->SetActive(active);
+}
+
+void DrawLevel(const Ref<Button>& level, bool open) {
+    if (!level) return;
+    level->interactable = open;
+    SetChildActive(level->gameObject(), kOpenMark, open);
+    SetChildActive(level->gameObject(), kClosedMark, !open);
+}
+
+}  // namespace
+
+void MenuManager::SetWhirlPoolInteractable(bool interactable) {
+    if (!WhirlPoolBtn) return;
+    if (auto* button = WhirlPoolBtn->GetComponent<Button>()) button->interactable = interactable;
+}
+
+void MenuManager::ModeSelected(int index) {
+    Prefs().SetInt(keys::CurrentMode, index);
+    Click();
+    StartCoroutine(Go_LS());
+}
+
+void MenuManager::LevelSelected(int index) {
+    Click();
+    Prefs().SetInt(keys::CurrentLevel, index);
+    StartCoroutine(Go_CS());
+}
+
+void MenuManager::CheckUnlockedLevels() {
+    PreferenceStore& prefs = Prefs();
+    const bool derby = prefs.GetInt(keys::CurrentMode, 0) == static_cast<int>(GameMode::Derby);
+    // The battle never stores more than the last level; an edited store is read as that.
+    const int unlocked =
+        std::clamp(prefs.GetInt(derby ? keys::LevelUnlocked : keys::LevelUnlockedWhirlPool, 0), -1,
+                   kLastLevel);
+    const int shown = std::min(static_cast<int>(Levels.size()), kLevelsPerMode);
+    for (int i = 0; i < shown; ++i) DrawLevel(Levels[static_cast<std::size_t>(i)], i <= unlocked);
+    CheckingAcheivement();
+}
+
+void MenuManager::ModeUnlocked() {
+    if (Prefs().GetInt(keys::ModeUnlocked, 0) == 1) SetWhirlPoolInteractable(true);
+}
+
+void MenuManager::ButtonsUnlockCheck() {
+    if (Prefs().GetInt(keys::ModeUnlocked, 0) == 0) SetWhirlPoolInteractable(false);
+}
+
+}  // namespace ry

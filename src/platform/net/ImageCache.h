@@ -1,0 +1,61 @@
+#pragma once
+// The picture download-and-cache service behind ImageDownloader. Each picture is kept on disk
+// under the cache directory in a file named by a hash of its address (nothing of the address
+// itself becomes a file name), with the address inside so a hash collision reads as a miss.
+// A cached picture is placed without a request; a picture the server sent is cached before it
+// is placed. Decoded pictures stay in memory under their sprite id for the renderer.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/net/PictureDecoder.h"
+
+namespace ry {
+
+class HttpClient;
+class ImageDownloader;
+
+class ImageCache {
+public:
+    // The cache's directory under the data directory.
+    static constexpr const char* kDirName = "images";
+
+    // The client's completions call back into the cache: it must not poll after the cache
+    // is gone.
+    ImageCache(HttpClient& http, std::filesystem::path dir);
+
+    const std::filesystem::path& dir() const { return dir_; }
+    static std::uint64_t HashOf(std::string_view url);
+    std::filesystem::path FileFor(std::string_view url) const;
+    // The sprite id an image shows once the picture at `url` is placed in it.
+    static std::string SpriteIdFor(std::string_view url);
+    // A placed picture by sprite id (null for anything else).
+    const Picture* Find(const std::string& spriteId) const;
+    std::size_t pictureCount() const { return pictures_.size(); }
+
+    // Serves one downloader: from the cache (placed in the next poll) or from the server.
+    void Fetch(std::shared_ptr<ImageDownloader> downloader);
+    // Places the pictures found in the cache since the last poll.
+    void Poll();
+
+private:
+    std::optional<Picture> ReadCached(const std::string& url) const;
+    void WriteCached(const std::string& url, const std::string& bytes) const;
+    void Place(ImageDownloader& downloader, Picture picture);
+
+    HttpClient& http_;
+    std::filesystem::path dir_;
+    std::map<std::string, Picture, std::less<>> pictures_;
+    struct Ready {
+        std::shared_ptr<ImageDownloader> downloader;
+        Picture picture;
+    };
+    std::vector<Ready> ready_;
+};
+
+}  // namespace ry

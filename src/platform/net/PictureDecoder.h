@@ -1,0 +1,23 @@
+#pragma once
+// Turns a downloaded PNG or JPEG into RGBA pixels. Pictures come from a server, so the header
+// is checked first: anything but those two formats, or wider or taller than the cap, is
+// refused before a single pixel is decoded.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ry {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
+};
+
+inline constexpr int kMaxPictureSide = 2048;
+
+std::optional<Picture> DecodePicture(const std::uint8_t* data, std::size_t size,
+                                     int maxSide = kMaxPictureSide);
+
+}  // namespace ry

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "crosspromo/PromoFeed.h"
+
+namespace ry::promo {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(PromoFeed, ParseIntTakesASignedDecimalWithWhiteSpaceAroundIt) {
+    struct Case {
+        const char* text;
+        std::optional<std::int32_t> value;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"30", 30},
+             {" 30\n", 30},
+             {"\t-5\r\n", -5},
+             {"+7", 7},
+             {"0", 0},
+             {"2147483647", 2147483647},
+             {"-2147483648", -2147483647 - 1},
+             {"2147483648", std::nullopt},
+             {"99999999999999999999", std::nullopt},
+             {"", std::nullopt},
+             {"  ", std::nullopt},
+             {"-", std::nullopt},
+             {"3 0", std::nullopt},
+             {"30s", std::nullopt},
+             {"1.5", std::nullopt},
+             {"0x10", std::nullopt},
+             {"<html>", std::nullopt},
+         }) {
+        EXPECT_EQ(ParseInt(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(PromoFeed, FieldsCountEmptyOnes) {
+    EXPECT_EQ(Field("com.a_3", 0), "com.a");
+    EXPECT_EQ(Field("com.a_3", 1), "3");
+    EXPECT_EQ(Field("com.a_3_x", 1), "3");
+    EXPECT_EQ(Field("_3", 0), "");
+    EXPECT_EQ(Field("com.a_", 1), "");
+    EXPECT_EQ(Field("com.a", 1), std::nullopt);
+    EXPECT_EQ(Field("", 0), "");
+}
+
+TEST(PromoFeed, OwnCategoryIsTheDigitAfterTheLastUnderscore) {
+    EXPECT_EQ(OwnCategoryDigit("me_3"), 3);
+    EXPECT_EQ(OwnCategoryDigit("me_12"), 1);
+    EXPECT_EQ(OwnCategoryDigit("me_x_5"), 5);
+    EXPECT_EQ(OwnCategoryDigit("me_"), std::nullopt);
+    EXPECT_EQ(OwnCategoryDigit("me_x"), std::nullopt);
+    EXPECT_EQ(OwnCategoryDigit("me"), std::nullopt);
+}
+
+TEST(PromoFeed, ReadListDropsLinesWithoutANumericSecondField) {
+    EXPECT_EQ(ReadList("a_3\nb_3\n"), (Lines{"a_3", "b_3"}));
+    EXPECT_EQ(ReadList("a_3\n\ngarbage\nb_x\nc_\n_4\nd_5_extra\ne_ 6\r"),
+              (Lines{"a_3", "_4", "d_5_extra", "e_ 6\r"}));
+    EXPECT_EQ(ReadList(""), Lines{});
+    EXPECT_EQ(ReadList("\n\n"), Lines{});
+}
+
+TEST(PromoFeed, FilterKeepsTheOtherAppsOfThisAppsCategory) {
+    Lines list{"me_3", "a_3", "b_3", "c_5"};
+    int category = 0;
+    EXPECT_EQ(FilterForCategory(list, "me", category), (Lines{"a_3", "b_3"}));
+    EXPECT_EQ(category, 3);
+}
+
+TEST(PromoFeed, FilterWithATwoDigitOwnCategoryTakesItsFirstDigit) {
+    Lines list{"a_1", "b_12", "me_12", "c_1"};
+    int category = 7;
+    EXPECT_EQ(FilterForCategory(list, "me", category), (Lines{"a_1", "c_1"}));
+    EXPECT_EQ(category, 1);
+}
+
+TEST(PromoFeed, FilterWithoutThisAppKeepsTheStartingCategory) {
+    Lines list{"a_1", "b_2", "c_1"};
+    int category = 2;
+    EXPECT_EQ(FilterForCategory(list, "me", category), (Lines{"b_2"}));
+    category = 0;
+    EXPECT_EQ(FilterForCategory(list, "me", category), list);
+}
+
+TEST(PromoFeed, FilterWithCategoryZeroKeepsThisAppsOwnLine) {
+    Lines list{"me_0", "a_3"};
+    int category = 4;
+    EXPECT_EQ(FilterForCategory(list, "me", category), list);
+    EXPECT_EQ(category, 0);
+}
+
+TEST(PromoFeed, FilterTakesTheLastOfSeveralOwnLines) {
+    Lines list{"me_3", "a_3", "b_5", "me_5"};
+    int category = 0;
+    EXPECT_EQ(FilterForCategory(list, "me", category), (Lines{"b_5"}));
+}
+
+TEST(PromoFeed, PercentEncodeLeavesOnlyUnreservedBytes) {
+    EXPECT_EQ(PercentEncode("com.maker.game_3"), "com.maker.game_3");
+    EXPECT_EQ(PercentEncode("a b/../c?d=1&e#f"), "a%20b%2F..%2Fc%3Fd%3D1%26e%23f");
+    EXPECT_EQ(PercentEncode(std::string("\0\xff\r\n", 4)), "%00%FF%0D%0A");
+    EXPECT_EQ(PercentEncode("~-"), "~-");
+}
+
+}  // namespace
+}  // namespace ry::promo
