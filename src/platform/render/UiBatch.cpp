@@ -125,13 +125,20 @@ float UiBatch::AddText(std::string_view text, Rect box, float px, Color c) {
     // the size steps down.
     std::vector<std::string_view>& lines = lines_;
     float widest = 0;
-    for (int attempt = 0; attempt < 12; ++attempt) {
-        Wrap(atlas_, text, px, box.width, lines);
-        widest = 0;
-        for (auto line : lines) widest = std::max(widest, atlas_.Measure(line, px));
-        const float blockH = atlas_.LineHeight(px) * static_cast<float>(lines.size());
-        if ((widest <= box.width && blockH <= box.height * 1.05f) || px < 6) break;
-        px *= 0.85f;
+    // Most labels are one short line: no wrapping to work out.
+    if (text.find('\n') == std::string_view::npos && atlas_.Measure(text, px) <= box.width &&
+        atlas_.LineHeight(px) <= box.height * 1.05f) {
+        lines.assign(1, text);
+        widest = atlas_.Measure(text, px);
+    } else {
+        for (int attempt = 0; attempt < 12; ++attempt) {
+            Wrap(atlas_, text, px, box.width, lines);
+            widest = 0;
+            for (auto line : lines) widest = std::max(widest, atlas_.Measure(line, px));
+            const float blockH = atlas_.LineHeight(px) * static_cast<float>(lines.size());
+            if ((widest <= box.width && blockH <= box.height * 1.05f) || px < 6) break;
+            px *= 0.85f;
+        }
     }
     if (widest > box.width && widest > 0) px *= box.width / widest;
     const float lineH = atlas_.LineHeight(px);

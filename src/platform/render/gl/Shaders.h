@@ -103,6 +103,11 @@ void main() {
         oColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUV).r);
         return;
     }
+    // Plain rectangles (backgrounds, dims) skip the distance function: most of the pixels.
+    if (kind < 1.5 && radius <= 0.0 && border <= 0.0) {
+        oColor = vColor;
+        return;
+    }
     vec2 q = abs(vLocal) - (vHalf - vec2(radius));
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
     float a = clamp(0.5 - d, 0.0, 1.0);
