@@ -94,10 +94,7 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err) {
     const int mode = prefs.GetInt(keys::CurrentMode, 0);
     engine.LoadSceneNow(static_cast<int>(mode == 0 ? SceneId::Derby : SceneId::WhirlPool));
 
-    auto frame = [&] {
-        engine.Frame(kFrame);
-        game.device().Tick(kFrame);
-    };
+    auto frame = [&] { game.Step(kFrame); };
     for (int played = 0; played < levels; ++played) {
         // The battle's start sequence spawns the car in the scene's first frame.
         for (int k = 0; k < 3 && !(GameManager::intance && GameManager::intance->PlayerCar); ++k)

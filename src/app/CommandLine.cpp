@@ -73,6 +73,19 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         } else if (name == "--clock") {
             once(cl.clock);
             cl.clock = ParseInteger<std::int64_t>(name, value(), 0, kMaxClock);
+        } else if (name == "--fullscreen") {
+            flag(cl.fullscreen);
+        } else if (name == "--size") {
+            once(cl.size);
+            std::string_view v = value();
+            auto x = v.find('x');
+            if (x == std::string_view::npos)
+                throw CommandLineError("--size: expected WIDTHxHEIGHT, found \"" + std::string(v) +
+                                       "\"");
+            cl.size = std::pair{
+                ParseInteger<int>("--size width", v.substr(0, x), kMinWindowSide, kMaxWindowSide),
+                ParseInteger<int>("--size height", v.substr(x + 1), kMinWindowSide,
+                                  kMaxWindowSide)};
         } else if (arg.starts_with("-")) {
             throw CommandLineError("unknown option " + std::string(name) + " (see --help)");
         } else {
@@ -82,20 +95,29 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (cl.help) return cl;
     if (cl.script && cl.autoplay)
         throw CommandLineError("--script and --autoplay exclude each other");
+    if (cl.autoplay && !cl.headless) throw CommandLineError("--autoplay runs with --headless");
     if (cl.headless && !cl.script && !cl.autoplay)
         throw CommandLineError("--headless needs --script FILE or --autoplay N");
+    if (cl.headless && (cl.fullscreen || cl.size))
+        throw CommandLineError(std::string(cl.fullscreen ? "--fullscreen" : "--size") +
+                               " is for the window, not for --headless");
     return cl;
 }
 
 std::string Usage() {
-    return "usage: ramyard --headless [--data-dir DIR] [--seed N] [--clock UNIX_SECONDS]\n"
-           "                [--config FILE] --script FILE | --autoplay N\n"
+    return "usage: ramyard [--fullscreen] [--size WxH] [--data-dir DIR] [--seed N]\n"
+           "               [--clock UNIX_SECONDS] [--config FILE] [--script FILE]\n"
+           "       ramyard --headless [--data-dir DIR] [--seed N] [--clock UNIX_SECONDS]\n"
+           "               [--config FILE] --script FILE | --autoplay N\n"
            "       ramyard --help\n"
            "\n"
            "  --headless        run without a window, driven by the script\n"
-           "  --script FILE     the commands to run, one a line (see README.md)\n"
+           "  --script FILE     the commands to run, one a line (see README.md); in the\n"
+           "                    window, frames then run as fast as they can\n"
            "  --autoplay N      a bot plays N levels from the stored mode and level, one JSON\n"
-           "                    line a level\n"
+           "                    line a level (headless)\n"
+           "  --fullscreen      start the window full screen (F11 switches)\n"
+           "  --size WxH        the window's size in pixels (default 1280x720)\n"
            "  --data-dir DIR    where the progress store lives\n"
            "                    (default $XDG_DATA_HOME/ramyard or ~/.local/share/ramyard)\n"
            "  --seed N          seed of the game's random generator (default: random)\n"

@@ -2,6 +2,7 @@
 // The game's command line:
 //   ramyard --headless [--data-dir DIR] [--seed N] [--clock UNIX_SECONDS] [--config FILE]
 //           --script FILE | --autoplay N
+//   ramyard [--fullscreen] [--size WxH] [the options above but --headless] [--script FILE]
 //   ramyard --help
 // Options take their value as the next argument or after '=' (--seed=7).
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ry {
 
@@ -31,16 +33,24 @@ struct CommandLine {
     std::optional<std::filesystem::path> config;
     std::optional<std::filesystem::path> script;
     std::optional<int> autoplay;  // levels the bot plays
+    // The window's.
+    bool fullscreen = false;
+    std::optional<std::pair<int, int>> size;  // width, height in pixels
 };
 
 // The most levels one --autoplay run plays.
 inline constexpr int kMaxAutoplayLevels = 100000;
 
+// The window's size limits, for --size.
+inline constexpr int kMinWindowSide = 160;
+inline constexpr int kMaxWindowSide = 16384;
+
 // The latest clock a device may be set to: the end of year 9999.
 inline constexpr std::int64_t kMaxClock = 253402300799;
 
 // `args` excludes the program name. Throws CommandLineError. A headless run needs --script or
-// --autoplay; without --headless the options are still checked, so a typo is reported first.
+// --autoplay and takes no window option; --autoplay runs headless. Without --headless the
+// options are still checked, so a typo is reported first.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 // The text of --help, several lines ending in a newline.

@@ -69,10 +69,35 @@ Game::Game(const GameSetup& setup, std::ostream& err)
     engine_->SetImageCache(images_.get());
     physics_ = std::make_unique<PhysicsWorld>(*engine_);
     RegisterScenes(*engine_, services_);
+    backend_ = std::make_unique<HeadlessBackend>();
+    engine_->SetPresent([this] { backend_->Present(*this); });
+}
+
+void Game::SetBackend(std::unique_ptr<Backend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<HeadlessBackend>();
+}
+
+void Game::Step(double dt) {
+    const auto begin = std::chrono::steady_clock::now();
+    backend_->PollInput(*this);
+    engine_->Frame(dt);
+    device_->Tick(dt);
+    frameTimes_.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+            .count());
+}
+
+std::vector<double> Game::TakeFrameTimes() {
+    std::vector<double> times;
+    times.swap(frameTimes_);
+    return times;
 }
 
 Game::~Game() {
     Shutdown();
+    // The backend's window and mixer go before the objects they show and play.
+    engine_->SetPresent(nullptr);
+    backend_.reset();
     // The engine goes first: its objects' last calls may still reach the device and the store,
     // and the store commits what they wrote as it closes.
     engine_.reset();
@@ -93,45 +118,55 @@ void Game::Shutdown() {
     engine_->Shutdown();
 }
 
+std::unique_ptr<Game> MakeGame(const CommandLine& commandLine, std::ostream& err) {
+    GameSetup setup;
+    if (commandLine.config) setup.config = LoadConfig(*commandLine.config);
+    setup.dataDir = commandLine.dataDir ? *commandLine.dataDir : DefaultDataDir();
+    setup.seed = commandLine.seed ? *commandLine.seed : RandomSeed();
+    setup.clock = commandLine.clock;
+    setup.headless = commandLine.headless;
+    return std::make_unique<Game>(setup, err);
+}
+
+int RunScript(Game& game, std::string_view script, std::ostream& out, std::ostream& err,
+              void (*addCommands)(ScriptRunner&, Game&)) {
+    ScriptRunner runner(game.engine(), out, err);
+    runner.SetFrameStep([&game](double dt) { game.Step(dt); });
+    AddGameCommands(runner, game);
+    if (addCommands) addCommands(runner, game);
+    try {
+        game.Start();
+    } catch (const std::exception& e) {
+        err << "ramyard: cannot load the first scene: " << e.what() << '\n';
+        return 2;
+    }
+    if (int errors = game.engine().errorCount(); errors > 0) {
+        err << "error: the game reported " << errors << (errors == 1 ? " error" : " errors")
+            << " while loading the first scene\n";
+        return 1;
+    }
+    int status = runner.Run(script);
+    game.Shutdown();
+    return status;
+}
+
 int RunHeadless(const CommandLine& commandLine, std::ostream& out, std::ostream& err) {
     std::unique_ptr<Game> game;
     std::string script;
     try {
         // Everything that can be checked is checked before the data directory is touched.
         if (commandLine.script) script = ReadScript(*commandLine.script);
-        GameSetup setup;
-        if (commandLine.config) setup.config = LoadConfig(*commandLine.config);
-        setup.dataDir = commandLine.dataDir ? *commandLine.dataDir : DefaultDataDir();
-        setup.seed = commandLine.seed ? *commandLine.seed : RandomSeed();
-        setup.clock = commandLine.clock;
-        setup.headless = commandLine.headless;
-        game = std::make_unique<Game>(setup, err);
+        game = MakeGame(commandLine, err);
     } catch (const std::exception& e) {
         err << "ramyard: " << e.what() << '\n';
         return 2;
     }
-
     if (commandLine.autoplay) {
         int status = RunAutoplay(*game, *commandLine.autoplay, out, err);
         game->Shutdown();
         return status;
     }
-    ScriptRunner runner(game->engine(), out, err);
-    AddGameCommands(runner, *game);
-    try {
-        game->Start();
-    } catch (const std::exception& e) {
-        err << "ramyard: cannot load the first scene: " << e.what() << '\n';
-        return 2;
-    }
-    if (int errors = game->engine().errorCount(); errors > 0) {
-        err << "error: the game reported " << errors << (errors == 1 ? " error" : " errors")
-            << " while loading the first scene\n";
-        return 1;
-    }
-    int status = runner.Run(script);
-    game->Shutdown();
-    return status;
+    return RunScript(*game, script, out, err);
 }
 
 }  // namespace ry

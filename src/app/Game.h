@@ -7,9 +7,13 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/Backend.h"
 #include "content/Scenes.h"
 #include "platform/content/Content.h"
 #include "platform/store/DataDirLock.h"
@@ -54,8 +58,18 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
+    // The platform the frames come from; headless until another is set. Set it before Start.
+    void SetBackend(std::unique_ptr<Backend> backend);
+    Backend& backend() { return *backend_; }
+
     // Loads the first scene (Splash).
     void Start();
+    // One frame for every caller (the script runner, the tests, the benchmarks, the window):
+    // the backend's input, one engine frame of `dt` real seconds (presented through the
+    // backend after its overlay step), then the device clock moves on.
+    void Step(double dt);
+    // Real time of each Step (input to present) since the last call, in milliseconds.
+    std::vector<double> TakeFrameTimes();
     // Commits the store; the engine then tears its objects down, and what they still write
     // is committed as the store closes.
     void Shutdown();
@@ -80,12 +94,22 @@ private:
     std::unique_ptr<ImageCache> images_;
     std::unique_ptr<CurlHttpClient> http_;
     std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Backend> backend_;
+    std::vector<double> frameTimes_;
     bool shutDown_ = false;
 };
 
 // Every area's script commands, beyond the runner's own (battle, ads and promotion add theirs
 // here). Called once per run, before the script starts.
 void AddGameCommands(ScriptRunner& runner, Game& game);
+
+// Reads the setup a command line asks for (data directory, seed, clock, config) and makes
+// the game; throws GameSetupError (or CommandLineError for the data directory).
+std::unique_ptr<Game> MakeGame(const CommandLine& commandLine, std::ostream& err);
+
+// Starts the game and runs the script through the game's step: the exit status of a run.
+int RunScript(Game& game, std::string_view script, std::ostream& out, std::ostream& err,
+              void (*addCommands)(ScriptRunner&, Game&) = nullptr);
 
 // A whole headless run from a parsed command line: 0 when the script ran to its end, 1 when
 // a command failed, 2 when the run could not start. The game shuts down normally in the first

@@ -62,8 +62,12 @@ void ScriptRunner::RunFrames(std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i) {
         if (i > 0 && device().quitRequested()) return;
         RequireRunning();
-        engine_.Frame(kFrame);
-        device().Tick(kFrame);
+        if (step_) {
+            step_(kFrame);
+        } else {
+            engine_.Frame(kFrame);
+            device().Tick(kFrame);
+        }
     }
 }
 

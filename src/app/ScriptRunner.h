@@ -57,6 +57,11 @@ public:
     PreferenceStore& store() const;
     std::ostream& out() const { return out_; }
 
+    // How one frame of `dt` real seconds runs; by default the engine's frame, then the device
+    // clock moves on. A game run hands in its own step (input from its backend, the frame,
+    // the present), so a script drives exactly the loop a player gets.
+    void SetFrameStep(std::function<void(double dt)> step) { step_ = std::move(step); }
+
     // Runs frames of 1/60 s real time, moving the device clock with them. Once the game has
     // asked to quit no frame runs: a command that still wants one fails, one that is under
     // way ends.
@@ -86,6 +91,7 @@ private:
     std::ostream& err_;
     std::map<std::string, Command, std::less<>> commands_;
     std::vector<StateProbe> probes_;
+    std::function<void(double)> step_;
 };
 
 // A float as the shortest decimal that reads back as the same float ("0.1", not

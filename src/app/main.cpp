@@ -1,11 +1,11 @@
-// ramyard: the game. Until the window backend exists only the headless, scripted run is
-// available.
+// ramyard: the game, in a window, or headless and driven by a script.
 #include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/WindowBackend.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -20,10 +20,6 @@ int main(int argc, char** argv) {
         std::cout << ry::Usage();
         return 0;
     }
-    if (!commandLine.headless) {
-        std::cerr << "ramyard: the windowed game is not available yet; run it with --headless "
-                     "--script FILE (see --help)\n";
-        return 2;
-    }
+    if (!commandLine.headless) return ry::RunWindow(commandLine, std::cout, std::cerr);
     return ry::RunHeadless(commandLine, std::cout, std::cerr);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/content/Content.h"
+#include "platform/render/AssetCatalogue.h"
 #include "progress/Keys.h"
 
 namespace ry {
@@ -44,7 +45,7 @@ std::string NonEmpty(const ContentNode& node) {
 
 CarBodyDef BodyOf(const ContentNode& node) {
     CarBodyDef body;
-    body.mesh = NonEmpty(node["mesh"]);
+    body.mesh = AssetCatalogue::MeshId(node["mesh"]);
     body.size = SizeOf(node["size"]);
     body.wheelRadius = node["wheel_radius"].Float(0.05f, 5);
     body.wheelTrack = node["wheel_track"].Float(0.05f, 10);
@@ -53,7 +54,7 @@ CarBodyDef BodyOf(const ContentNode& node) {
 }
 
 LookDef LookOf(const ContentNode& node) {
-    return {NonEmpty(node["mesh"]), node["color"].Color()};
+    return {AssetCatalogue::MeshId(node["mesh"]), node["color"].Color()};
 }
 
 Placement PlacementOf(const ContentNode& node) {
@@ -99,7 +100,7 @@ ArenaDef ArenaOf(const ContentNode& node) {
     arena.wallColor = node["wall_color"].Color();
     for (const ContentNode prop : node["props"]) {
         PropDef p;
-        p.mesh = NonEmpty(prop["mesh"]);
+        p.mesh = AssetCatalogue::MeshId(prop["mesh"]);
         p.position = PointOf(prop["position"]);
         p.rotation = prop.Has("rotation") ? prop["rotation"].Quat() : Quat::identity();
         p.size = SizeOf(prop["size"]);
@@ -228,7 +229,7 @@ PlayerCarsDef LoadPlayerCars(ContentLibrary& content) {
 
     const ContentNode rocket = root["rocket"];
     def.rocket.templateName = ObjectName(rocket["template_name"]);
-    def.rocket.mesh = NonEmpty(rocket["mesh"]);
+    def.rocket.mesh = AssetCatalogue::MeshId(rocket["mesh"]);
     def.rocket.color = rocket["color"].Color();
     def.rocket.size = SizeOf(rocket["size"]);
     def.rocket.speed = rocket["speed"].Float(1, 500);
@@ -268,9 +269,9 @@ EnemiesDef LoadEnemies(ContentLibrary& content) {
     const ContentNode bar = root["health_bar"];
     def.healthBar.offset = OffsetOf(bar["offset"]);
     def.healthBar.size = SizeOf(bar["size"]);
-    def.healthBar.backSprite = NonEmpty(bar["back_sprite"]);
+    def.healthBar.backSprite = AssetCatalogue::SpriteId(bar["back_sprite"]);
     def.healthBar.backColor = bar["back_color"].Color();
-    def.healthBar.fillSprite = NonEmpty(bar["fill_sprite"]);
+    def.healthBar.fillSprite = AssetCatalogue::SpriteId(bar["fill_sprite"]);
     def.healthBar.fillColor = bar["fill_color"].Color();
     return def;
 }

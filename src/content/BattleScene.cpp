@@ -13,6 +13,7 @@
 #include "platform/content/Content.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/sound/AudioListener.h"
 #include "platform/vehicle/CarController.h"
@@ -23,6 +24,8 @@
 
 namespace ry {
 namespace {
+
+constexpr int kCutSceneCameraDepth = 10;
 
 // Where the gameplay camera waits before it has a car to follow.
 constexpr Vec3 kCameraStart{0, 12, -30};
@@ -44,6 +47,7 @@ GameObject* BuildCamera(Engine& engine, GameObject& root, const CameraDef& def) 
     camera->useCinematicCameraMode = def.cinematic;
     camera->useTopCameraMode = def.top;
     o->AddComponent<AudioListener>();
+    o->AddComponent<Camera>();
     return o;
 }
 
@@ -68,7 +72,10 @@ GameObject* BuildCutScene(Engine& engine, GameObject& root, int index, const Cut
     GameObject* dolly = engine.CreateGameObject("Dolly", cut);
     dolly->transform().localPosition = def.waypoints.front();
     dolly->AddComponent<WaypointRider>()->movementSpeed = def.speed;
-    engine.CreateGameObject("CutCamera", dolly)->AddComponent<LookAtScript>();
+    GameObject* lens = engine.CreateGameObject("CutCamera", dolly);
+    lens->AddComponent<LookAtScript>();
+    // Over the gameplay camera while its cut scene is shown.
+    lens->AddComponent<Camera>()->depth = kCutSceneCameraDepth;
 
     cut->SetActive(false);
     return cut;

@@ -19,6 +19,7 @@
 #include "platform/fx/Animator.h"
 #include "platform/fx/ParticleEffect.h"
 #include "platform/fx/VirtualCamera.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/sound/AudioSource.h"
 #include "platform/ui/Button.h"
@@ -140,6 +141,8 @@ void BuildShowroom(Engine& engine, GameObject& root, MenuManager& m, const Garag
                    const PlayerCarsDef& looks, const UiWiring& w) {
     GameObject* floor = engine.CreateGameObject("Showroom", &root);
     GameObject* rig = engine.CreateGameObject("CameraRig", &root);
+    // What the player sees through: the rig's live shot.
+    rig->AddComponent<Camera>()->followVirtualCameras = true;
     for (int i = 0; i < kCarCount; ++i) {
         const ShowroomCarDef& def = garage.cars[i];
         const CarBodyDef& body = looks.cars[i].body;
@@ -183,6 +186,9 @@ void BuildShowroom(Engine& engine, GameObject& root, MenuManager& m, const Garag
 
         GameObject* shot = engine.CreateGameObject(Indexed("vCam", i), rig);
         shot->transform().localPosition = at + garage.cameraOffset;
+        // Each shot frames its car, aimed a little above the wheels.
+        shot->transform().localRotation =
+            Quat::LookRotation(Vec3{0, body.size.y * 0.5f, 0} - garage.cameraOffset);
         auto* camera = shot->AddComponent<VirtualCamera>();
         camera->priority = kIdlePriority;
         m.vCam.push_back(camera);

@@ -8,6 +8,7 @@
 #include "platform/fx/Animator.h"
 #include "platform/fx/ParticleEffect.h"
 #include "platform/fx/Tween.h"
+#include "platform/render/AssetCatalogue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -204,7 +205,7 @@ GameObject* UiBuilder::Widget(GameObject& parent, const ContentNode& node, Vec2 
     if (node.Has("image")) {
         const ContentNode image = node["image"];
         auto* img = o->AddComponent<Image>();
-        img->sprite = image["sprite"].String();
+        img->sprite = AssetCatalogue::SpriteId(image["sprite"]);
         if (image.Has("color")) img->color = image["color"].Color();
         img->SetFillAmount(image.FloatOr("fill", 1));
         img->raycastTarget = image.BoolOr("raycast", true);

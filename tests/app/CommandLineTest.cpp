@@ -30,6 +30,12 @@ TEST(CommandLineTest, ReadsEveryOption) {
               UINT64_MAX);
     EXPECT_TRUE(Parse({"--help"}).help);
     EXPECT_FALSE(Parse({"--script", "s"}).headless);
+
+    CommandLine window = Parse({"--fullscreen", "--size=1920x1080"});
+    EXPECT_TRUE(window.fullscreen);
+    EXPECT_EQ(window.size, (std::pair{1920, 1080}));
+    EXPECT_FALSE(window.script);
+    EXPECT_FALSE(Parse({}).size);
 }
 
 TEST(CommandLineTest, RefusesBadArguments) {
@@ -52,7 +58,16 @@ TEST(CommandLineTest, RefusesBadArguments) {
         {{"--clock", "253402300800"}, "out of range"},
         {{"--clock", ""}, "--clock: expected an integer, found \"\""},
         {{"--headless=yes"}, "--headless takes no value"},
-        {{"--fullscreen"}, "unknown option --fullscreen"},
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--size", "1280"}, "--size: expected WIDTHxHEIGHT"},
+        {{"--size", "1280x"}, "--size height: expected an integer"},
+        {{"--size", "x720"}, "--size width: expected an integer"},
+        {{"--size", "100x720"}, "--size width: 100 is out of range"},
+        {{"--size", "1280x99999"}, "--size height: 99999 is out of range"},
+        {{"--size", "1280x720", "--size", "800x600"}, "--size is given twice"},
+        {{"--fullscreen=1"}, "--fullscreen takes no value"},
+        {{"--headless", "--script", "s", "--fullscreen"}, "--fullscreen is for the window"},
+        {{"--headless", "--script", "s", "--size", "800x600"}, "--size is for the window"},
         {{"-x"}, "unknown option -x"},
         {{"game.script"}, "unexpected argument \"game.script\""},
     };

@@ -171,12 +171,18 @@ protected:
     TempDir dir;
 };
 
-TEST_F(GameBinaryTest, WithoutHeadlessItSaysSoAndExits2) {
-    Result r = RunGame({});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("windowed game is not available yet"), std::string::npos) << r.err;
-    EXPECT_EQ(Lines(r.err), 1u);
-    EXPECT_EQ(r.out, "");
+TEST_F(GameBinaryTest, TheWindowWithoutADisplaySaysSoInOneLineAndExits2) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{}, {"--script", Script("frames 1\n").string()}}) {
+        args.insert(args.end(), {"--data-dir", (dir / "data").string()});
+        Result r = RunGame(args, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("cannot open a window"), std::string::npos) << r.err;
+        EXPECT_EQ(Lines(r.err), 1u) << r.err;
+        EXPECT_EQ(r.out, "");
+        // Nothing was touched before the window failed.
+        EXPECT_FALSE(fs::exists(dir / "data"));
+    }
 }
 
 TEST_F(GameBinaryTest, BadArgumentsGiveOneLineAndExit2) {

@@ -76,6 +76,12 @@ void Device::Vibrate() {
     DoVibrate();
 }
 
+void Device::SetScreenSize(int width, int height) {
+    if (width < 1 || height < 1) return;
+    settings_.screenWidth = width;
+    settings_.screenHeight = height;
+}
+
 void Device::SetResolution(int width, int height, bool fullscreen) {
     if (width <= 0 || height <= 0)
         throw std::invalid_argument("screen resolution must be positive, got " +

@@ -49,6 +49,9 @@ public:
     // (std::invalid_argument otherwise).
     void SetResolution(int width, int height, bool fullscreen);
     bool fullScreen() const { return fullScreen_; }
+    // The platform reports the screen's real size (the window was resized); nothing is asked
+    // of the platform and no event is logged. Sizes below 1 are ignored.
+    void SetScreenSize(int width, int height);
     // Opens an address in the browser or the store app. Only http, https and store schemes
     // are opened; anything else is refused and false returned.
     bool OpenURL(std::string_view url);

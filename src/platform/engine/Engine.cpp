@@ -640,7 +640,7 @@ void Engine::RunFixedStep() {
 //   4 routines, then delayed invocations that are due
 //   5 LateUpdate
 //   6 render
-//   7 immediate-mode overlay (OnGUI)
+//   7 immediate-mode overlay (OnGUI), then the backend presents the frame
 //   8 end of frame          destroyed objects removed, a requested scene load, store commit
 void Engine::Frame(double realDt) {
     struct InFrame {
@@ -684,6 +684,7 @@ void Engine::Frame(double realDt) {
 
     GUI::BeginFrame();
     ForEachActive([](Component& c) { c.OnGUI(); });
+    if (present_) present_();
 
     EndOfFrame();
 }

@@ -125,6 +125,9 @@ public:
     // contacts it found, delivered right after.
     void SetPhysicsStep(std::function<void(float)> step) { physicsStep_ = std::move(step); }
     void SetRender(std::function<void()> render) { render_ = std::move(render); }
+    // Called after the overlay step, before the end of the frame: a backend draws the frame
+    // (the scene, the canvases and the overlay's list) and shows it.
+    void SetPresent(std::function<void()> present) { present_ = std::move(present); }
     // A collider entered a trigger: queued by the physics step, delivered after it.
     void QueueTriggerEnter(Collider& trigger, Collider& other);
     // Delivers an entry at once (scripts, tests): OnTriggerEnter on the trigger's object with
@@ -222,6 +225,7 @@ private:
     double alpha_ = 0;
     std::function<void(float)> physicsStep_;
     std::function<void()> render_;
+    std::function<void()> present_;
     bool appPaused_ = false;
     bool inFrame_ = false;
     int errorCount_ = 0;

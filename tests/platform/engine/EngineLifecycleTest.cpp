@@ -212,6 +212,7 @@ TEST_F(EngineLifecycle, AFrameRunsItsPhasesInOrder) {
         engine.QueueTriggerEnter(*gateCollider, *carCollider);
     });
     engine.SetRender([] { Note("render"); });
+    engine.SetPresent([] { Note("present"); });
     engine.QueueInput([] { Note("input"); });
     Journal().clear();
 
@@ -222,7 +223,7 @@ TEST_F(EngineLifecycle, AFrameRunsItsPhasesInOrder) {
     EXPECT_EQ(journal, (Strings{"input", "car.Start", "car.FixedUpdate", "physics",
                                 "car.OnTriggerEnter(gate)", "car.FixedUpdate", "physics",
                                 "car.OnTriggerEnter(gate)", "car.Update", "routine", "invoke",
-                                "car.LateUpdate", "render", "car.OnGUI"}));
+                                "car.LateUpdate", "render", "car.OnGUI", "present"}));
     // The object destroyed before the frame still had all of it, then went at its end.
     EXPECT_EQ(Only("doomed."), (Strings{"doomed.Start", "doomed.FixedUpdate", "doomed.FixedUpdate",
                                         "doomed.Update", "doomed.LateUpdate", "doomed.OnGUI",

@@ -1,0 +1,399 @@
+#include "app/WindowBackend.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "app/CommandLine.h"
+#include "app/RunFiles.h"
+#include "app/Game.h"
+#include "app/ScriptRunner.h"
+#include "platform/device/DesktopDevice.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
+#include "platform/render/Png.h"
+#include "platform/render/UiBatch.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/sound/mixer/MixerAudio.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UIInput.h"
+#include "platform/vehicle/CarController.h"
+
+namespace ry {
+namespace {
+
+// Escape (and a phone's back button) takes the way out the screen offers, the nearest first.
+constexpr std::array<std::string_view, 5> kBackButtons{"CloseBtn", "BackBtn", "NoBtn", "ResumeBtn",
+                                                       "PauseBtn"};
+constexpr std::array<std::string_view, 1> kRocketButton{"RocketBtn"};
+constexpr std::array<std::string_view, 1> kCameraButton{"CameraBtn"};
+constexpr std::array<const char*, 4> kPadIcons{"\u25C0", "\u25B6", "\u25B2", "\u25BC"};
+
+// The widget a press at the point reaches: the nearest enabled control at or above the
+// topmost graphic there.
+Selectable* ControlAt(Engine& engine, float x, float y, int w, int h) {
+    GameObject* hit = UI::Raycast(engine, x, y, w, h);
+    for (GameObject* o = hit; o; o = o->parent())
+        for (auto* s : o->GetComponents<Selectable>())
+            if (s->isActiveAndEnabled()) return s;
+    return nullptr;
+}
+
+CarController* PlayerCar(Engine& engine) {
+    for (CarController* car : engine.FindObjectsOfType<CarController>())
+        if (car->CompareTag("Player") && !car->HasAIController()) return car;
+    return nullptr;
+}
+
+// Presses the first usable button of the names, in the order given.
+template <std::size_t N>
+void PressNamed(Engine& engine, const std::array<std::string_view, N>& names) {
+    const auto buttons = engine.FindObjectsOfType<Button>();
+    for (std::string_view name : names)
+        for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
+            if ((*it)->name() == name && (*it)->IsInteractable()) {
+                engine.QueueInput([button = Ref<Button>(*it)] {
+                    if (button) button->Click();
+                });
+                return;
+            }
+}
+
+void SliderTo(Engine& engine, Slider& slider, float x, int w, int h) {
+    const Rect r = RectTransform::ScreenRectOf(slider.gameObject(), w, h);
+    const float t = r.width > 0 ? std::clamp((x - r.x) / r.width, 0.0f, 1.0f) : 0;
+    const float value = slider.minValue + (slider.maxValue - slider.minValue) * t;
+    engine.QueueInput([s = Ref<Slider>(&slider), value] {
+        if (s && s->IsInteractable()) s->SetValue(value);
+    });
+}
+
+std::string DropLastCodepoint(std::string text) {
+    while (!text.empty()) {
+        const auto c = static_cast<unsigned char>(text.back());
+        text.pop_back();
+        if ((c & 0xC0) != 0x80) break;
+    }
+    return text;
+}
+
+}  // namespace
+
+WindowBackend::WindowBackend(const WindowOptions& options, bool scripted, std::ostream& err)
+    : scripted_(scripted) {
+    WindowOptions o = options;
+    // A script's frames run as fast as they can; each is still 1/60 s of game time.
+    if (scripted) o.vsync = false;
+    window_ = Window::Open(o);
+    renderer_ = std::make_unique<GlRenderer>(window_->gles());
+    std::string why;
+    audio_ = MixerAudio::Open(&why);
+    if (!audio_) err << "ramyard: no sound: " << why << '\n';
+}
+
+WindowBackend::~WindowBackend() {
+    // The mixer and the GL objects go before the window that holds their context.
+    audio_.reset();
+    renderer_.reset();
+    window_.reset();
+}
+
+void WindowBackend::SyncScreen(Game& game) {
+    DesktopDevice& device = game.device();
+    // The game asked for a resolution (GraphicsManager on a small device): the window takes
+    // that size; full screen stays the player's choice.
+    if (const auto& asked = device.requestedResolution()) {
+        const std::pair<int, int> size{asked->width, asked->height};
+        if (appliedResolution_ != size) {
+            appliedResolution_ = size;
+            if (!window_->fullscreen()) window_->Resize(size.first, size.second);
+        }
+    }
+    width_ = window_->width();
+    height_ = window_->height();
+    device.SetScreenSize(width_, height_);
+}
+
+void WindowBackend::Focus(GameObject* field) {
+    if (focused_.get() == field) return;
+    if (GameObject* old = focused_.get())
+        if (auto* f = old->GetComponent<InputField>())
+            old->engine().QueueInput([f = Ref<InputField>(f)] {
+                if (f) f->EndEdit();
+            });
+    focused_ = field;
+    window_->SetTextInput(field != nullptr);
+}
+
+void WindowBackend::Pointer(Game& game, const WindowEvent& e) {
+    Engine& engine = game.engine();
+    switch (e.type) {
+        case WindowEvent::Type::PointerDown: {
+            Selectable* control = ControlAt(engine, e.x, e.y, width_, height_);
+            presses_[e.pointer] = {control ? &control->gameObject() : nullptr, {e.x, e.y}};
+            if (auto* slider = dynamic_cast<Slider*>(control); slider && slider->IsInteractable())
+                SliderTo(engine, *slider, e.x, width_, height_);
+            break;
+        }
+        case WindowEvent::Type::PointerMove: {
+            auto it = presses_.find(e.pointer);
+            if (it == presses_.end()) break;
+            it->second.at = {e.x, e.y};
+            if (GameObject* o = it->second.control.get())
+                if (auto* slider = o->GetComponent<Slider>(); slider && slider->IsInteractable())
+                    SliderTo(engine, *slider, e.x, width_, height_);
+            break;
+        }
+        case WindowEvent::Type::PointerUp: {
+            auto it = presses_.find(e.pointer);
+            if (it == presses_.end()) break;
+            GameObject* pressed = it->second.control.get();
+            presses_.erase(it);
+            Selectable* control = ControlAt(engine, e.x, e.y, width_, height_);
+            // A press counts where it was released on the widget it started on.
+            if (!control || &control->gameObject() != pressed) {
+                if (!control) Focus(nullptr);
+                break;
+            }
+            if (auto* field = dynamic_cast<InputField*>(control)) {
+                if (field->IsInteractable()) Focus(&field->gameObject());
+                break;
+            }
+            Focus(nullptr);
+            if (!dynamic_cast<Slider*>(control)) {
+                const float x = e.x, y = e.y;
+                const int w = width_, h = height_;
+                engine.QueueInput([&engine, x, y, w, h] { UI::Click(engine, x, y, w, h); });
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void WindowBackend::Key(Game& game, const WindowEvent& e) {
+    Engine& engine = game.engine();
+    const bool down = e.type == WindowEvent::Type::KeyDown;
+    ApplyKey(keys_, e.key, down);
+    // Only a held Backspace repeats.
+    if (!down || (e.repeat && e.key != Key::Backspace)) return;
+    if (auto* field = focused_ ? focused_->GetComponent<InputField>() : nullptr) {
+        if (e.key == Key::Backspace) {
+            engine.QueueInput([f = Ref<InputField>(field)] {
+                if (f) f->SetText(DropLastCodepoint(f->text()));
+            });
+            return;
+        }
+        if (e.key == Key::Return || e.key == Key::Escape) {
+            Focus(nullptr);
+            return;
+        }
+        return;  // typing goes to the field, not to the car
+    }
+    switch (e.key) {
+        case Key::F11:
+            window_->SetFullscreen(!window_->fullscreen());
+            break;
+        case Key::Escape:
+            PressNamed(engine, kBackButtons);
+            break;
+        case Key::Space:
+            PressNamed(engine, kRocketButton);
+            break;
+        case Key::C:
+            PressNamed(engine, kCameraButton);
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowBackend::ApplyDriving(Game& game) {
+    Engine& engine = game.engine();
+    std::vector<Vec2> held;
+    for (const auto& [id, press] : presses_)
+        if (!press.control) held.push_back(press.at);
+    const ControllerState pad = window_->controller();
+    const DrivingControls controls =
+        MapDriving(keys_, padsShown_ ? held : std::vector<Vec2>{}, pad, width_, height_);
+    // Only changes are written, so a car nobody touches keeps what the game gave it.
+    if (!(controls == lastControls_)) {
+        lastControls_ = controls;
+        engine.QueueInput([&engine, controls] {
+            if (CarController* car = PlayerCar(engine)) {
+                car->throttle = controls.throttle;
+                car->steer = controls.steer;
+                car->brake = controls.brake;
+            }
+        });
+    }
+    if (pad.fire && !lastFire_) PressNamed(engine, kRocketButton);
+    if (pad.camera && !lastCamera_) PressNamed(engine, kCameraButton);
+    if ((pad.pause && !lastPause_) || (pad.back && !lastBack_)) PressNamed(engine, kBackButtons);
+    lastFire_ = pad.fire;
+    lastCamera_ = pad.camera;
+    lastPause_ = pad.pause;
+    lastBack_ = pad.back;
+}
+
+void WindowBackend::PollInput(Game& game) {
+    if (width_ == 0) SyncScreen(game);
+    Engine& engine = game.engine();
+    WindowEvent e;
+    while (window_->Poll(e)) {
+        switch (e.type) {
+            case WindowEvent::Type::Close:
+                closed_ = true;
+                break;
+            case WindowEvent::Type::Resized:
+                SyncScreen(game);
+                break;
+            case WindowEvent::Type::FocusLost:
+            case WindowEvent::Type::FocusGained: {
+                // A script owns the app's background state (its pause and resume commands).
+                const bool away = e.type == WindowEvent::Type::FocusLost;
+                if (scripted_ || away == backgrounded_) break;
+                backgrounded_ = away;
+                engine.SetApplicationPaused(away);
+                if (audio_) audio_->SetPaused(away);
+                presses_.clear();
+                keys_ = {};
+                break;
+            }
+            case WindowEvent::Type::Text:
+                if (scripted_) break;
+                if (auto* field = focused_ ? focused_->GetComponent<InputField>() : nullptr)
+                    engine.QueueInput([f = Ref<InputField>(field), text = e.text] {
+                        if (f) f->SetText(f->text() + text);
+                    });
+                break;
+            case WindowEvent::Type::KeyDown:
+            case WindowEvent::Type::KeyUp:
+                if (!scripted_) Key(game, e);
+                break;
+            default:
+                if (!scripted_) Pointer(game, e);
+                break;
+        }
+    }
+    if (!scripted_) ApplyDriving(game);
+}
+
+void WindowBackend::Draw(Engine& engine) {
+    UiState state;
+    for (const auto& [id, press] : presses_)
+        if (press.control) state.pressed = press.control.get();
+    state.focused = focused_.get();
+    state.caretOn = std::fmod(Time::unscaledTime, 1.0) < 0.5;
+
+    // The touch pads show in play, where nothing of the UI covers them.
+    const auto pads = TouchPads(width_, height_);
+    padsShown_ = Time::timeScale > 0 && PlayerCar(engine) != nullptr;
+    if (padsShown_)
+        for (const Rect& r : pads)
+            if (UI::Raycast(engine, r.x + r.width / 2, r.y + r.height / 2, width_, height_)) {
+                padsShown_ = false;
+                break;
+            }
+    renderer_->Draw(engine, width_, height_, state, [&](UiBatch& ui) {
+        if (!padsShown_) return;
+        for (std::size_t i = 0; i < pads.size(); ++i) {
+            const Rect& r = pads[i];
+            ui.AddShape(r, {0.1f, 0.12f, 0.16f, 0.45f}, r.width / 2, r.width * 0.03f, false);
+            ui.AddText(kPadIcons[i], r, r.height * 0.45f, {1, 1, 1, 0.85f});
+        }
+    });
+}
+
+void WindowBackend::Present(Game& game) {
+    SyncScreen(game);
+    Draw(game.engine());
+    window_->Swap();
+    if (audio_) audio_->Sync(game.engine());
+}
+
+bool WindowBackend::Screenshot(Engine& engine, const std::filesystem::path& file) {
+    // The shown frame cannot be read back; the same scene drawn again into the back buffer
+    // can, and the next frame draws over it.
+    Draw(engine);
+    return WritePng(file, renderer_->frameWidth(), renderer_->frameHeight(),
+                    renderer_->ReadPixels());
+}
+
+void WindowBackend::AddCommands(ScriptRunner& runner, Game& game) {
+    auto& backend = dynamic_cast<WindowBackend&>(game.backend());
+    runner.AddCommand("screenshot", "screenshot FILE", [&backend, &game](ScriptArgs& a) {
+        const std::string file = a.Text("FILE");
+        if (file.empty()) a.Fail("FILE: needs a non-empty path");
+        if (!backend.Screenshot(game.engine(), file)) throw ScriptError("cannot write " + file);
+    });
+    runner.AddCommand("frame-stats", "frame-stats", [&runner, &game](ScriptArgs& a) {
+        a.End();
+        std::vector<double> times = game.TakeFrameTimes();
+        std::sort(times.begin(), times.end());
+        auto at = [&](double q) {
+            if (times.empty()) return 0.0;
+            const auto i =
+                static_cast<std::size_t>(std::ceil(q * static_cast<double>(times.size())));
+            return times[std::min(times.size() - 1, i == 0 ? 0 : i - 1)];
+        };
+        nlohmann::ordered_json stats;
+        stats["frames"] = times.size();
+        stats["median_ms"] = std::round(at(0.5) * 1000) / 1000;
+        stats["p99_ms"] = std::round(at(0.99) * 1000) / 1000;
+        stats["max_ms"] = std::round((times.empty() ? 0.0 : times.back()) * 1000) / 1000;
+        runner.PrintJson(stats);
+    });
+}
+
+int RunWindow(const CommandLine& commandLine, std::ostream& out, std::ostream& err) {
+    std::unique_ptr<Game> game;
+    std::unique_ptr<WindowBackend> backend;
+    std::string script;
+    const bool scripted = commandLine.script.has_value();
+    try {
+        if (scripted) script = ReadScript(*commandLine.script);
+        if (commandLine.config) LoadConfig(*commandLine.config);
+        WindowOptions options;
+        if (commandLine.size) std::tie(options.width, options.height) = *commandLine.size;
+        options.fullscreen = commandLine.fullscreen;
+        // The window first: without a display nothing else is touched.
+        backend = std::make_unique<WindowBackend>(options, scripted, err);
+        game = MakeGame(commandLine, err);
+    } catch (const std::exception& e) {
+        err << "ramyard: " << e.what() << '\n';
+        return 2;
+    }
+    game->SetBackend(std::move(backend));
+    if (scripted) return RunScript(*game, script, out, err, &WindowBackend::AddCommands);
+
+    try {
+        game->Start();
+    } catch (const std::exception& e) {
+        err << "ramyard: cannot load the first scene: " << e.what() << '\n';
+        return 2;
+    }
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!game->backend().closeRequested() && !game->device().quitRequested()) {
+        const auto now = Clock::now();
+        // A stall (a dragged window, a debugger) must not fire a burst of catch-up steps.
+        const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
+        last = now;
+        game->Step(dt);
+    }
+    game->Shutdown();
+    return 0;
+}
+
+}  // namespace ry

@@ -1,0 +1,86 @@
+#pragma once
+// The windowed game: SDL events in (pointer and touch on the UI, driving keys and pads, a
+// controller, Escape, focus), the frame drawn by the GL renderer, the audio sources heard
+// through the mixer. It only translates: what a frame does is the engine's, so a script run
+// in the window behaves as it does headless.
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/Backend.h"
+#include "app/DrivingInput.h"
+#include "platform/engine/Object.h"
+#include "platform/window/Window.h"
+
+namespace ry {
+
+struct CommandLine;
+class Engine;
+class GameObject;
+class GlRenderer;
+class InputField;
+class MixerAudio;
+class ScriptRunner;
+class Selectable;
+
+class WindowBackend : public Backend {
+public:
+    // `scripted`: a script drives the game, so the player's input is ignored and frames are
+    // not held to the display's rate. Throws WindowError, RenderError.
+    WindowBackend(const WindowOptions& options, bool scripted, std::ostream& err);
+    ~WindowBackend() override;
+
+    void PollInput(Game& game) override;
+    void Present(Game& game) override;
+    bool closeRequested() const override { return closed_; }
+
+    // The game as the last frame left it, drawn as that frame was, as PNG; false when the
+    // file cannot be written.
+    bool Screenshot(Engine& engine, const std::filesystem::path& file);
+    Window& window() { return *window_; }
+    const GlRenderer& renderer() const { return *renderer_; }
+
+    // `screenshot FILE` and `frame-stats`.
+    static void AddCommands(ScriptRunner& runner, Game& game);
+
+private:
+    void Draw(Engine& engine);
+    void Pointer(Game& game, const WindowEvent& e);
+    void Key(Game& game, const WindowEvent& e);
+    void Focus(GameObject* field);
+    void ApplyDriving(Game& game);
+    void SyncScreen(Game& game);
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<MixerAudio> audio_;
+    bool scripted_ = false;
+    bool closed_ = false;
+    bool backgrounded_ = false;
+    int width_ = 0, height_ = 0;
+    std::optional<std::pair<int, int>> appliedResolution_;
+
+    struct Press {
+        Ref<GameObject> control;  // the widget's object, null when the press hit no widget
+        Vec2 at;
+    };
+    std::map<long long, Press> presses_;
+    Ref<GameObject> focused_;
+    HeldKeys keys_;
+    DrivingControls lastControls_;
+    bool lastFire_ = false, lastCamera_ = false, lastPause_ = false, lastBack_ = false;
+    bool padsShown_ = false;
+};
+
+// The windowed game from a parsed command line (without --headless): with --script, the
+// script's exit status (frames as fast as they can go); else the player plays until the
+// window closes or the game quits (0). 2 when no window opens (one line on `err`) or the
+// run cannot start.
+int RunWindow(const CommandLine& commandLine, std::ostream& out, std::ostream& err);
+
+}  // namespace ry

@@ -1,0 +1,223 @@
+#include "platform/render/AssetCatalogue.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "platform/content/Content.h"
+
+namespace ry {
+namespace {
+
+// Meshes MeshLibrary builds; the car ids pick a body shape each.
+constexpr std::array<std::string_view, 30> kMeshes{
+    "cube",          "sphere",         "cylinder",    "wheel",        "launcher",
+    "floor",         "floor_round",    "wall",        "ramp",         "marker",
+    "buoy",          "heal_buoy_ring", "heal_pad",    "pickup_power", "pickup_shield",
+    "pickup_rocket", "pickup_crate",   "pillar",      "tyre_stack",   "whirlpool",
+    "rocket",        "car_scrapper",   "car_bulldog", "car_hornet",   "car_juggernaut",
+    "car_titan",     "car_brawler",    "car_charger", "car_tank",     "car_spinner"};
+
+constexpr Color Rgb(int rgb, float a = 1) {
+    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
+            static_cast<float>((rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(rgb & 0xFF) / 255.0f,
+            a};
+}
+
+SpriteLook Flat(Color c) {
+    return {.shape = SpriteShape::Rect, .color = c};
+}
+SpriteLook Panel(Color c, float radius = 28) {
+    return {
+        .shape = SpriteShape::Rounded, .color = c, .radius = radius, .border = 6, .shaded = true};
+}
+SpriteLook Button(Color c, std::string icon = {}) {
+    return {.shape = SpriteShape::Rounded,
+            .color = c,
+            .radius = 22,
+            .border = 5,
+            .shaded = true,
+            .icon = std::move(icon)};
+}
+SpriteLook Round(Color c, std::string icon) {
+    return {.shape = SpriteShape::Circle,
+            .color = c,
+            .border = 5,
+            .shaded = true,
+            .icon = std::move(icon)};
+}
+
+const std::map<std::string, SpriteLook, std::less<>>& Sprites() {
+    static const std::map<std::string, SpriteLook, std::less<>> table{
+        // Battle HUD.
+        {"hud/vignette", Flat(Rgb(0x000000, 0.0f))},
+        {"hud/health_back", Panel(Rgb(0xFFFFFF), 14)},
+        {"hud/health_fill", {.shape = SpriteShape::Rounded, .color = Rgb(0xFFFFFF), .radius = 10}},
+        {"hud/counter_back", Panel(Rgb(0xFFFFFF), 18)},
+        {"hud/btn_more_games", Round(Rgb(0x8E44AD), "\u2605")},
+        {"hud/btn_camera", Round(Rgb(0x2C3E50), "\u25CE")},
+        {"hud/btn_pause", Round(Rgb(0x2C3E50), "II")},
+        {"hud/btn_rocket", Round(Rgb(0xC0392B), "\u27A4")},
+        {"hud/btn_left", Round(Rgb(0x34495E, 0.55f), "\u25C0")},
+        {"hud/btn_right", Round(Rgb(0x34495E, 0.55f), "\u25B6")},
+        {"hud/btn_gas", Round(Rgb(0x27AE60, 0.55f), "\u25B2")},
+        {"hud/btn_brake", Round(Rgb(0xC0392B, 0.55f), "\u25BC")},
+        // Panels and buttons.
+        {"ui/dim", Flat(Rgb(0xFFFFFF))},
+        {"ui/panel", Panel(Rgb(0x22313F, 0.96f))},
+        {"ui/btn_green", Button(Rgb(0x27AE60))},
+        {"ui/btn_orange", Button(Rgb(0xE67E22))},
+        {"ui/btn_blue", Button(Rgb(0x2E86C1))},
+        {"ui/btn_red", Button(Rgb(0xC0392B))},
+        {"ui/btn_grey", Button(Rgb(0x7F8C8D))},
+        {"ui/btn_video", Button(Rgb(0x8E44AD), "\u25B6")},
+        {"ui/btn_menu", Button(Rgb(0x2E86C1), "\u2630")},
+        {"ui/btn_restart", Button(Rgb(0xE67E22), "\u21BB")},
+        {"ui/btn_next", Button(Rgb(0x27AE60), "\u27A4")},
+        {"ui/btn_skip", Button(Rgb(0x2C3E50, 0.85f), "\u00BB")},
+        {"ui/btn_close", Round(Rgb(0xC0392B), "\u2715")},
+        {"ui/btn_back", Round(Rgb(0x2C3E50), "\u2190")},
+        {"ui/treasure_chest",
+         {.shape = SpriteShape::Rounded,
+          .color = Rgb(0xA0522D),
+          .radius = 30,
+          .border = 10,
+          .shaded = true,
+          .icon = "$",
+          .iconColor = Rgb(0xF1C40F)}},
+        {"ui/victory_banner", Panel(Rgb(0xF1C40F), 40)},
+        {"ui/letterbox", Flat(Rgb(0xFFFFFF))},
+        {"ui/background", Flat(Rgb(0x1B2631))},
+        {"ui/logo", Panel(Rgb(0xC0392B), 40)},
+        {"ui/coin", Round(Rgb(0xF1C40F), "$")},
+        {"ui/lock", Round(Rgb(0x7F8C8D), "\u2716")},
+        {"ui/bar_back", Panel(Rgb(0x17202A), 12)},
+        {"ui/bar_fill", {.shape = SpriteShape::Rounded, .color = Rgb(0xFFFFFF), .radius = 10}},
+        {"ui/slider_track", Panel(Rgb(0x17202A), 12)},
+        {"ui/slider_handle", Round(Rgb(0xECF0F1), "")},
+        {"ui/toggle_on", Round(Rgb(0x27AE60), "\u2714")},
+        {"ui/toggle_off", Round(Rgb(0x7F8C8D), "")},
+        {"ui/input", Panel(Rgb(0xECF0F1), 14)},
+        {"ui/white", Flat(Rgb(0xFFFFFF))},
+        // The menu and the boot scenes.
+        {"ui/splash_back", Flat(Rgb(0x17202A))},
+        {"ui/loading_back", Flat(Rgb(0x1B2631))},
+        {"ui/menu_back", Flat(Rgb(0x1F2A36, 0.6f))},
+        {"ui/btn_plain", Button(Rgb(0x34495E))},
+        {"ui/btn_play", Button(Rgb(0x27AE60), "\u25B6")},
+        {"ui/btn_exit", Round(Rgb(0xC0392B), "\u2715")},
+        {"ui/btn_gift", Round(Rgb(0xE67E22), "\u2605")},
+        {"ui/btn_home", Round(Rgb(0x2E86C1), "\u2302")},
+        {"ui/btn_left", Round(Rgb(0x2C3E50), "\u25C0")},
+        {"ui/btn_right", Round(Rgb(0x2C3E50), "\u25B6")},
+        {"ui/btn_profile", Round(Rgb(0x8E44AD), "\u263A")},
+        {"ui/btn_settings", Round(Rgb(0x566573), "\u2699")},
+        {"ui/coin_box", Panel(Rgb(0x17202A, 0.9f), 24)},
+        {"ui/input_box", Panel(Rgb(0xECF0F1), 14)},
+        {"ui/level_button", Button(Rgb(0x2874A6))},
+        {"ui/level_stars",
+         {.shape = SpriteShape::Rect,
+          .color = Rgb(0xFFFFFF, 0.0f),
+          .icon = "\u2605\u2605\u2605",
+          .iconColor = Rgb(0xF1C40F)}},
+        {"ui/mode_derby", Panel(Rgb(0xB03A2E), 32)},
+        {"ui/mode_whirlpool", Panel(Rgb(0x1F618D), 32)},
+        {"ui/row", Panel(Rgb(0x2C3E50, 0.9f), 16)},
+        {"ui/tick", Round(Rgb(0x27AE60), "\u2714")},
+        {"ui/toggle_back", Panel(Rgb(0x566573), 20)},
+        {"ui/maletoggle", Round(Rgb(0x2E86C1), "\u2642")},
+        {"ui/femaletoggle", Round(Rgb(0xC2185B), "\u2640")},
+        // The daily reward calendar and the star prompt.
+        {"daily/day_active", Button(Rgb(0x27AE60), "\u2605")},
+        {"daily/day_claimed", Button(Rgb(0x566573), "\u2714")},
+        {"daily/day_locked", Button(Rgb(0x34495E), "\u2716")},
+        {"daily/day_next", Button(Rgb(0xE67E22), "\u2192")},
+        {"daily/tick", Round(Rgb(0x27AE60), "\u2714")},
+        {"menu/btn_rate_us", Round(Rgb(0xF1C40F), "\u2605")},
+        {"rate/star_filled",
+         {.shape = SpriteShape::Rect,
+          .color = Rgb(0xFFFFFF, 0.0f),
+          .icon = "\u2605",
+          .iconColor = Rgb(0xF1C40F)}},
+        {"rate/star_empty",
+         {.shape = SpriteShape::Rect,
+          .color = Rgb(0xFFFFFF, 0.0f),
+          .icon = "\u2606",
+          .iconColor = Rgb(0xBDC3C7)}},
+        {"rate/star_glow", {.shape = SpriteShape::Circle, .color = Rgb(0xF9E79F, 0.5f)}},
+        // The immediate-mode overlay: the sandbox ad networks' ads and the ad manager's
+        // waiting and no-ad images.
+        {"AdSandboxBanner",
+         {.shape = SpriteShape::Rect,
+          .color = Rgb(0xF4F6F7),
+          .border = 3,
+          .icon = "TEST AD",
+          .iconColor = Rgb(0x2C3E50)}},
+        {"AdSandboxFullScreen",
+         {.shape = SpriteShape::Rect,
+          .color = Rgb(0x17202A),
+          .icon = "TEST AD",
+          .iconColor = Rgb(0xF1C40F)}},
+        {"LoadingAd",
+         {.shape = SpriteShape::Rect,
+          .color = Rgb(0x000000, 0.75f),
+          .icon = "LOADING AD...",
+          .iconColor = Rgb(0xFFFFFF)}},
+        {"NoAdAvailable",
+         {.shape = SpriteShape::Rect,
+          .color = Rgb(0x000000, 0.75f),
+          .icon = "NO AD AVAILABLE",
+          .iconColor = Rgb(0xFFFFFF)}},
+        // Over the cars, in the world.
+        {"world/health_bar_back", Flat(Rgb(0xFFFFFF))},
+        {"world/health_bar_fill", Flat(Rgb(0xFFFFFF))},
+    };
+    return table;
+}
+
+std::string CheckedId(const ContentNode& node, bool known, std::string_view kind) {
+    std::string id = node.String();
+    if (!known) node.Fail("unknown " + std::string(kind) + " id \"" + id + "\"");
+    return id;
+}
+
+}  // namespace
+
+bool AssetCatalogue::HasMesh(std::string_view id) {
+    return std::find(kMeshes.begin(), kMeshes.end(), id) != kMeshes.end();
+}
+
+bool AssetCatalogue::HasFont(std::string_view id) {
+    return id == "DejaVuSans";
+}
+
+std::optional<SpriteLook> AssetCatalogue::Sprite(std::string_view id) {
+    auto it = Sprites().find(id);
+    if (it == Sprites().end()) return std::nullopt;
+    return it->second;
+}
+
+const SpriteLook& AssetCatalogue::FallbackSprite() {
+    static const SpriteLook look = Flat(Rgb(0xFFFFFF));
+    return look;
+}
+
+std::vector<std::string> AssetCatalogue::MeshIds() {
+    return {kMeshes.begin(), kMeshes.end()};
+}
+
+std::vector<std::string> AssetCatalogue::SpriteIds() {
+    std::vector<std::string> ids;
+    for (const auto& [id, look] : Sprites()) ids.push_back(id);
+    return ids;
+}
+
+std::string AssetCatalogue::MeshId(const ContentNode& node) {
+    return CheckedId(node, HasMesh(node.String()), "mesh");
+}
+
+std::string AssetCatalogue::SpriteId(const ContentNode& node) {
+    return CheckedId(node, Sprites().contains(node.String()), "sprite");
+}
+
+}  // namespace ry

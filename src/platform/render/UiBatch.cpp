@@ -1,0 +1,254 @@
+#include "platform/render/UiBatch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Gui.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/AssetCatalogue.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+
+namespace ry {
+namespace {
+
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+Color Mul(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// A widget that cannot be used is drawn washed out and half transparent.
+Color Disabled(Color c) {
+    const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    return {grey * 0.8f + 0.1f, grey * 0.8f + 0.1f, grey * 0.8f + 0.1f, c.a * 0.6f};
+}
+
+bool HasCanvasAbove(const GameObject& o) {
+    for (const GameObject* p = o.parent(); p; p = p->parent())
+        if (p->GetComponent<Canvas>()) return true;
+    return false;
+}
+
+// Tweens and animators scale and move a widget through its transform; the rectangle follows
+// around its centre.
+Rect Animated(const GameObject& o, Rect r, float canvasScale) {
+    float sx = 1, sy = 1, dx = 0, dy = 0;
+    for (const GameObject* p = &o; p && !p->GetComponent<Canvas>(); p = p->parent()) {
+        const Transform& t = p->transform();
+        sx *= t.localScale.x;
+        sy *= t.localScale.y;
+        dx += t.localPosition.x;
+        dy -= t.localPosition.y;
+    }
+    const float cx = r.x + r.width / 2 + dx * canvasScale;
+    const float cy = r.y + r.height / 2 + dy * canvasScale;
+    const float w = r.width * sx, h = r.height * sy;
+    return {cx - w / 2, cy - h / 2, w, h};
+}
+
+const Selectable* ControlOf(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        for (auto* s : p->GetComponents<Selectable>())
+            if (s->enabled()) return s;
+    return nullptr;
+}
+
+}  // namespace
+
+void UiBatch::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                   Rect shape, float radius, float border, UiKind kind, Color c) {
+    const float cx = shape.x + shape.width / 2, cy = shape.y + shape.height / 2;
+    const float hx = shape.width / 2, hy = shape.height / 2;
+    const std::uint8_t r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), a = Byte(c.a);
+    const float k = static_cast<float>(kind);
+    auto v = [&](float x, float y, float u, float vv) {
+        vertices_.push_back({x, y, u, vv, x - cx, y - cy, hx, hy, radius, border, k, r, g, b, a});
+    };
+    v(x0, y0, u0, v0);
+    v(x1, y0, u1, v0);
+    v(x1, y1, u1, v1);
+    v(x0, y0, u0, v0);
+    v(x1, y1, u1, v1);
+    v(x0, y1, u0, v1);
+}
+
+void UiBatch::AddShape(Rect r, Color c, float radius, float border, bool shaded) {
+    if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
+    radius = std::min(radius, std::min(r.width, r.height) / 2);
+    Quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 0, 0, r, radius, border,
+         shaded ? UiKind::ShadedShape : UiKind::Shape, c);
+}
+
+namespace {
+
+// Greedy word wrap at a pixel size: each given line is broken at spaces to fit `width`.
+void Wrap(const GlyphAtlas& atlas, std::string_view text, float px, float width,
+          std::vector<std::string_view>& lines) {
+    lines.clear();
+    for (std::size_t start = 0;;) {
+        const std::size_t nl = text.find('\n', start);
+        std::string_view para =
+            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        while (atlas.Measure(para, px) > width) {
+            // The longest run of whole words that fits; a word alone too long stays whole.
+            std::size_t cut = std::string_view::npos;
+            for (std::size_t sp = para.find(' '); sp != std::string_view::npos;
+                 sp = para.find(' ', sp + 1)) {
+                if (atlas.Measure(para.substr(0, sp), px) > width) break;
+                cut = sp;
+            }
+            if (cut == std::string_view::npos) break;
+            lines.push_back(para.substr(0, cut));
+            para.remove_prefix(cut + 1);
+        }
+        lines.push_back(para);
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+}
+
+}  // namespace
+
+float UiBatch::AddText(std::string_view text, Rect box, float px, Color c) {
+    if (text.empty() || px <= 0 || c.a <= 0) return 0;
+    // Lines wrap at spaces to the box's width; while the block is still too big for the box,
+    // the size steps down.
+    std::vector<std::string_view>& lines = lines_;
+    float widest = 0;
+    // Most labels are one short line: no wrapping to work out.
+    if (text.find('\n') == std::string_view::npos && atlas_.Measure(text, px) <= box.width &&
+        atlas_.LineHeight(px) <= box.height * 1.05f) {
+        lines.assign(1, text);
+        widest = atlas_.Measure(text, px);
+    } else {
+        for (int attempt = 0; attempt < 12; ++attempt) {
+            Wrap(atlas_, text, px, box.width, lines);
+            widest = 0;
+            for (auto line : lines) widest = std::max(widest, atlas_.Measure(line, px));
+            const float blockH = atlas_.LineHeight(px) * static_cast<float>(lines.size());
+            if ((widest <= box.width && blockH <= box.height * 1.05f) || px < 6) break;
+            px *= 0.85f;
+        }
+    }
+    if (widest > box.width && widest > 0) px *= box.width / widest;
+    const float lineH = atlas_.LineHeight(px);
+    const float blockH = lineH * static_cast<float>(lines.size());
+    float baseline = box.y + (box.height - blockH) / 2 + atlas_.Ascent(px);
+    float width = 0;
+    for (auto line : lines) {
+        const float w = atlas_.Measure(line, px);
+        width = std::max(width, w);
+        scratch_.clear();
+        atlas_.Layout(line, px, box.x + (box.width - w) / 2, baseline, scratch_);
+        for (const GlyphQuad& q : scratch_)
+            Quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1,
+                 {q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, 0, 0, UiKind::Glyph, c);
+        glyphs_ += static_cast<int>(scratch_.size());
+        baseline += lineH;
+    }
+    return width;
+}
+
+void UiBatch::Object(GameObject& o, int w, int h, const UiState& state) {
+    if (!o.activeInHierarchy()) return;
+    const float s = RectTransform::CanvasScale(o, w, h);
+    const Rect base = Animated(o, RectTransform::ScreenRectOf(o, w, h), s);
+    const Selectable* control = ControlOf(o);
+    const bool disabled = control && !control->IsInteractable();
+    const bool pressed = state.pressed && control && &control->gameObject() == state.pressed;
+    Rect rect = base;
+    if (pressed) {
+        // A held button sinks a little.
+        const float d = std::min(rect.width, rect.height) * 0.04f;
+        rect = {rect.x + d, rect.y + d, rect.width - 2 * d, rect.height - 2 * d};
+    }
+
+    for (auto* graphic : o.GetComponents<Graphic>()) {
+        if (!graphic->enabled()) continue;
+        Color color = graphic->color;
+        if (auto* image = dynamic_cast<Image*>(graphic)) {
+            const std::optional<SpriteLook> found = AssetCatalogue::Sprite(image->sprite);
+            const SpriteLook& look = found ? *found : AssetCatalogue::FallbackSprite();
+            color = Mul(look.color, color);
+            if (disabled) color = Disabled(color);
+            if (pressed) color = {color.r * 0.78f, color.g * 0.78f, color.b * 0.78f, color.a};
+            Rect r = rect;
+            r.width *= image->fillAmount();
+            const float radius = look.shape == SpriteShape::Circle ? 1e6f : look.radius * s;
+            AddShape(r, color, radius, look.border * s, look.shaded);
+            // A labelled button says what it does in words; the icon is for bare ones.
+            if (!look.icon.empty() && !o.GetComponentInChildren<Text>())
+                AddText(look.icon, rect, std::min(rect.width, rect.height) * 0.55f,
+                        Mul(look.iconColor, {1, 1, 1, color.a}));
+        } else if (auto* text = dynamic_cast<Text*>(graphic)) {
+            if (disabled) color = Disabled(color);
+            AddText(text->text, rect, static_cast<float>(text->fontSize) * s, color);
+        }
+    }
+
+    // Controls without pictures of their own still show what they hold.
+    if (auto* slider = o.GetComponent<Slider>(); slider && slider->enabled()) {
+        const float th = std::max(rect.height * 0.3f, 4.0f);
+        Rect track{rect.x, rect.y + (rect.height - th) / 2, rect.width, th};
+        AddShape(track, {0.09f, 0.12f, 0.16f, 0.9f}, th / 2, 0, false);
+        Rect fill = track;
+        fill.width *= slider->normalizedValue();
+        AddShape(fill, disabled ? Color{0.5f, 0.5f, 0.5f, 1} : Color{0.18f, 0.8f, 0.44f, 1}, th / 2,
+                 0, false);
+        const float knob = rect.height * 0.9f;
+        AddShape({rect.x + fill.width - knob / 2, rect.y + (rect.height - knob) / 2, knob, knob},
+                 {0.93f, 0.94f, 0.95f, 1}, knob / 2, knob * 0.08f, true);
+    }
+    if (auto* toggle = o.GetComponent<Toggle>(); toggle && toggle->enabled()) {
+        const float side = std::min(rect.width, rect.height);
+        Rect box{rect.x, rect.y + (rect.height - side) / 2, side, side};
+        AddShape(box, toggle->isOn() ? Color{0.15f, 0.68f, 0.38f, 1} : Color{0.5f, 0.55f, 0.55f, 1},
+                 side * 0.2f, side * 0.06f, true);
+        if (toggle->isOn()) AddText("\u2714", box, side * 0.7f, {1, 1, 1, 1});
+    }
+    if (auto* field = o.GetComponent<InputField>(); field && field->enabled()) {
+        const bool focused = state.focused == &o;
+        const float px = rect.height * 0.5f;
+        Rect inner{rect.x + px * 0.4f, rect.y, rect.width - px * 0.8f, rect.height};
+        std::string shown = field->text();
+        if (focused && state.caretOn) shown += "|";
+        if (!o.GetComponent<Text>()) AddText(shown, inner, px, {0.1f, 0.1f, 0.12f, 1});
+    }
+
+    for (GameObject* child : o.children()) Object(*child, w, h, state);
+}
+
+void UiBatch::Build(Engine& engine, int w, int h, const UiState& state) {
+    vertices_.clear();
+    glyphs_ = 0;
+    std::vector<Canvas*> canvases;
+    for (auto* c : engine.FindObjectsOfType<Canvas>())
+        if (c->enabled() && !HasCanvasAbove(c->gameObject())) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    for (Canvas* c : canvases) Object(c->gameObject(), w, h, state);
+
+    for (const GuiDraw& draw : GUI::draws()) {
+        const std::optional<SpriteLook> look = AssetCatalogue::Sprite(draw.texture);
+        const SpriteLook& l = look ? *look : AssetCatalogue::FallbackSprite();
+        AddShape(draw.rect, Mul(l.color, draw.color),
+                 l.shape == SpriteShape::Circle ? 1e6f : l.radius, l.border, l.shaded);
+        // An overlay's caption (the sandbox ads say what they are) sits in its middle.
+        if (!l.icon.empty())
+            AddText(l.icon, draw.rect, std::min(draw.rect.width, draw.rect.height) * 0.3f,
+                    Mul(l.iconColor, draw.color));
+    }
+}
+
+}  // namespace ry

@@ -1,0 +1,121 @@
+#pragma once
+// The renderer's shaders, written once: each body is compiled behind the version header of
+// the context it runs in (desktop GL 3.3 core, or OpenGL ES 3.0 on phones).
+namespace ry::shaders {
+
+inline constexpr const char* kDesktopHeader = "#version 330 core\n";
+inline constexpr const char* kEsHeader = "#version 300 es\nprecision mediump float;\n";
+
+// Lit meshes: per-vertex light (sun and a sky/ground ambient) and fog, cheap on software GL.
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormal;
+uniform vec4 uColor;
+uniform vec3 uSun;
+uniform vec3 uEye;
+uniform vec2 uFog;
+uniform float uUnlit;
+out vec4 vColor;
+out float vFog;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    gl_Position = uViewProj * world;
+    vec3 n = normalize(uNormal * aNormal);
+    vec3 base = mix(aColor.rgb, aColor.rgb * uColor.rgb, aColor.a);
+    float sun = max(dot(n, -uSun), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    float light = mix(0.32 + 0.18 * sky + 0.62 * sun, 1.0, uUnlit);
+    vColor = vec4(base * light, uColor.a);
+    vFog = clamp((length(world.xyz - uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec4 vColor;
+in float vFog;
+uniform vec3 uFogColor;
+out vec4 oColor;
+void main() {
+    oColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
+}
+)";
+
+// Camera-facing particles, bars over cars and contact shades: coloured, unlit.
+inline constexpr const char* kBillboardVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vColor = aColor;
+}
+)";
+
+inline constexpr const char* kBillboardFragment = R"(
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+// The whole UI: glyphs from the atlas, and shapes (rounded boxes, circles) from a distance
+// function, so sprites need no pictures.
+inline constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec2 aHalf;
+layout(location = 4) in vec3 aShape;
+layout(location = 5) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec2 vLocal;
+out vec2 vHalf;
+out vec3 vShape;
+out vec4 vColor;
+void main() {
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+    vUV = aUV;
+    vLocal = aLocal;
+    vHalf = aHalf;
+    vShape = aShape;
+    vColor = aColor;
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(
+in vec2 vUV;
+in vec2 vLocal;
+in vec2 vHalf;
+in vec3 vShape;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 oColor;
+void main() {
+    float radius = vShape.x;
+    float border = vShape.y;
+    float kind = vShape.z;
+    if (kind < 0.5) {
+        oColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUV).r);
+        return;
+    }
+    // Plain rectangles (backgrounds, dims) skip the distance function: most of the pixels.
+    if (kind < 1.5 && radius <= 0.0 && border <= 0.0) {
+        oColor = vColor;
+        return;
+    }
+    vec2 q = abs(vLocal) - (vHalf - vec2(radius));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+    float a = clamp(0.5 - d, 0.0, 1.0);
+    vec3 rgb = vColor.rgb;
+    if (kind > 1.5) rgb *= 1.15 - 0.3 * (vLocal.y / max(vHalf.y, 1.0) * 0.5 + 0.5);
+    if (border > 0.0) rgb *= mix(1.0, 0.6, clamp(d + border + 0.5, 0.0, 1.0));
+    oColor = vec4(rgb, vColor.a * a);
+}
+)";
+
+}  // namespace ry::shaders

@@ -1,0 +1,123 @@
+#include "platform/sound/mixer/MixerAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/sound/AudioSource.h"
+#include "platform/sound/ClipSynth.h"
+
+namespace ry {
+namespace {
+
+constexpr int kChannels = 64;
+
+struct VoiceKey {
+    const AudioSource* source;
+    double start;
+    std::string clip;
+    bool oneShot;
+    auto operator<=>(const VoiceKey&) const = default;
+};
+
+}  // namespace
+
+struct MixerAudio::Impl {
+    struct Clip {
+        std::vector<std::int16_t> pcm;
+        Mix_Chunk* chunk = nullptr;
+    };
+    std::map<std::string, Clip, std::less<>> clips;
+    std::map<VoiceKey, int> channels;  // -1 once the channel ended on its own
+
+    ~Impl() {
+        Mix_HaltChannel(-1);
+        for (auto& [id, c] : clips) Mix_FreeChunk(c.chunk);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    Mix_Chunk* Chunk(const std::string& id) {
+        auto it = clips.find(id);
+        if (it == clips.end()) {
+            Clip c;
+            c.pcm = ClipSynth::Synthesize(id);
+            c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),
+                                        static_cast<Uint32>(c.pcm.size() * sizeof(std::int16_t)));
+            it = clips.emplace(id, std::move(c)).first;
+        }
+        return it->second.chunk;
+    }
+};
+
+MixerAudio::MixerAudio(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+MixerAudio::~MixerAudio() = default;
+
+std::unique_ptr<MixerAudio> MixerAudio::Open(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    // The clips are made in this format, so the mixer must not pick another.
+    if (Mix_OpenAudioDevice(ClipSynth::kRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
+        if (error) *error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kChannels);
+    return std::unique_ptr<MixerAudio>(new MixerAudio(std::make_unique<Impl>()));
+}
+
+void MixerAudio::Sync(Engine& engine) {
+    Impl& m = *impl_;
+    for (auto& [key, channel] : m.channels)
+        if (channel >= 0 && !Mix_Playing(channel)) channel = -1;
+
+    std::set<VoiceKey> live;
+    for (AudioSource* source : engine.FindObjectsOfType<AudioSource>()) {
+        for (const AudioSource::Voice& v : source->voices()) {
+            VoiceKey key{source, v.startTime, v.clip, v.oneShot};
+            live.insert(key);
+            auto it = m.channels.find(key);
+            if (it == m.channels.end()) {
+                // A song loops in the mixer for as long as its voice lasts.
+                const bool loop = (v.loop && !v.oneShot) || ClipSynth::IsMusic(v.clip);
+                int channel = Mix_PlayChannel(-1, m.Chunk(v.clip), loop ? -1 : 0);
+                it = m.channels.emplace(key, channel).first;
+            }
+            if (it->second >= 0)
+                Mix_Volume(it->second,
+                           static_cast<int>(std::lround(std::clamp(v.effectiveVolume, 0.0f, 1.0f) *
+                                                        MIX_MAX_VOLUME)));
+        }
+    }
+    for (auto it = m.channels.begin(); it != m.channels.end();) {
+        if (live.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second >= 0) Mix_HaltChannel(it->second);
+        it = m.channels.erase(it);
+    }
+}
+
+void MixerAudio::SetPaused(bool paused) {
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
+int MixerAudio::playingChannels() const {
+    return Mix_Playing(-1);
+}
+
+}  // namespace ry

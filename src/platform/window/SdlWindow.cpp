@@ -1,0 +1,268 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <map>
+
+#include "platform/window/Window.h"
+
+namespace ry {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool gles = false;
+    bool fullscreen = false;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers;
+
+    bool TryContext(bool es) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        context = SDL_GL_CreateContext(window);
+        gles = es;
+        return context != nullptr;
+    }
+
+    ~Impl() {
+        for (auto& [id, c] : controllers) SDL_GameControllerClose(c);
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+namespace {
+
+Key KeyOf(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_d:
+            return Key::D;
+        case SDLK_w:
+            return Key::W;
+        case SDLK_s:
+            return Key::S;
+        case SDLK_c:
+            return Key::C;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // the phone's back button
+            return Key::Escape;
+        case SDLK_F11:
+            return Key::F11;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        default:
+            return Key::Other;
+    }
+}
+
+}  // namespace
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+    // Touch makes its own events; the mouse copies are dropped in Poll.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+        throw WindowError(std::string("cannot open a window (no display?): ") + SDL_GetError());
+    auto impl = std::make_unique<Impl>();
+    // Xvfb offers no sRGB visuals; asking for one would fail there.
+    SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    impl->fullscreen = options.fullscreen;
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!impl->window) throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
+#ifdef __ANDROID__
+    const bool preferEs = true;
+#else
+    const bool preferEs = false;
+#endif
+    if (!impl->TryContext(preferEs) && !impl->TryContext(!preferEs))
+        throw WindowError(std::string("cannot get an OpenGL 3.3 or ES 3.0 context: ") +
+                          SDL_GetError());
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+bool Window::Poll(WindowEvent& e) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        e = WindowEvent{};
+        const float w = static_cast<float>(width()), h = static_cast<float>(height());
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(impl_->window, &ww, &wh);
+        // Mouse positions are in window points; the drawable may have more pixels (HiDPI).
+        const float sx = w / static_cast<float>(std::max(ww, 1));
+        const float sy = h / static_cast<float>(std::max(wh, 1));
+        switch (ev.type) {
+            case SDL_QUIT:
+                e.type = WindowEvent::Type::Close;
+                return true;
+            case SDL_WINDOWEVENT:
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        e.type = WindowEvent::Type::Resized;
+                        return true;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        e.type = WindowEvent::Type::FocusLost;
+                        return true;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        e.type = WindowEvent::Type::FocusGained;
+                        return true;
+                    default:
+                        continue;
+                }
+            case SDL_APP_WILLENTERBACKGROUND:
+                e.type = WindowEvent::Type::FocusLost;
+                return true;
+            case SDL_APP_DIDENTERFOREGROUND:
+                e.type = WindowEvent::Type::FocusGained;
+                return true;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT)
+                    continue;
+                e.type = ev.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Type::PointerDown
+                                                        : WindowEvent::Type::PointerUp;
+                e.x = static_cast<float>(ev.button.x) * sx;
+                e.y = static_cast<float>(ev.button.y) * sy;
+                return true;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) continue;
+                e.type = WindowEvent::Type::PointerMove;
+                e.x = static_cast<float>(ev.motion.x) * sx;
+                e.y = static_cast<float>(ev.motion.y) * sy;
+                return true;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION:
+                e.type = ev.type == SDL_FINGERDOWN ? WindowEvent::Type::PointerDown
+                         : ev.type == SDL_FINGERUP ? WindowEvent::Type::PointerUp
+                                                   : WindowEvent::Type::PointerMove;
+                e.x = ev.tfinger.x * w;
+                e.y = ev.tfinger.y * h;
+                e.pointer = static_cast<long long>(ev.tfinger.fingerId) + 1;
+                return true;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                e.type =
+                    ev.type == SDL_KEYDOWN ? WindowEvent::Type::KeyDown : WindowEvent::Type::KeyUp;
+                e.key = KeyOf(ev.key.keysym.sym);
+                e.repeat = ev.key.repeat != 0;
+                return true;
+            case SDL_TEXTINPUT:
+                e.type = WindowEvent::Type::Text;
+                e.text = ev.text.text;
+                return true;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which))
+                    impl_->controllers[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] =
+                        c;
+                continue;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (auto it = impl_->controllers.find(ev.cdevice.which);
+                    it != impl_->controllers.end()) {
+                    SDL_GameControllerClose(it->second);
+                    impl_->controllers.erase(it);
+                }
+                continue;
+            default:
+                continue;
+        }
+    }
+    return false;
+}
+
+void Window::Swap() {
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+int Window::width() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+
+int Window::height() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+bool Window::gles() const {
+    return impl_->gles;
+}
+
+void Window::SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        impl_->fullscreen = on;
+}
+
+bool Window::fullscreen() const {
+    return impl_->fullscreen;
+}
+
+void Window::Resize(int w, int h) {
+    SDL_SetWindowSize(impl_->window, w, h);
+}
+
+void Window::SetVsync(bool on) {
+    SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+void Window::SetTextInput(bool on) {
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+ControllerState Window::controller() const {
+    ControllerState s;
+    if (impl_->controllers.empty()) return s;
+    SDL_GameController* c = impl_->controllers.begin()->second;
+    auto axis = [c](SDL_GameControllerAxis a) {
+        return static_cast<float>(SDL_GameControllerGetAxis(c, a)) / 32767.0f;
+    };
+    auto button = [c](SDL_GameControllerButton b) {
+        return SDL_GameControllerGetButton(c, b) != 0;
+    };
+    s.connected = true;
+    s.steer = axis(SDL_CONTROLLER_AXIS_LEFTX);
+    s.throttle = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+    s.brake = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+    s.fire = button(SDL_CONTROLLER_BUTTON_A);
+    s.camera = button(SDL_CONTROLLER_BUTTON_Y);
+    s.pause = button(SDL_CONTROLLER_BUTTON_START);
+    s.back = button(SDL_CONTROLLER_BUTTON_B);
+    return s;
+}
+
+}  // namespace ry
