@@ -155,6 +155,9 @@ private:
     GameObject& root_;
 };
 
+// The name of widget `index` of a numbered row ("Tick_0", "Tick_1", ...), as the files name them.
+std::string NumberedName(std::string_view base, int index);
+
 // The object of that name under `root`, depth first, inactive ones included; nullptr if none.
 GameObject* FindNamed(GameObject& root, std::string_view name);
 
