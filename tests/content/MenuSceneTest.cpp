@@ -59,11 +59,7 @@ public:
         world.engine.LoadSceneNow(static_cast<int>(id));
         world.Frames(1);
     }
-    GameObject& At(const std::string& path) {
-        GameObject* o = world.engine.FindPath(path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
+    GameObject& At(const std::string& path) { return world.At(path); }
     GameObject& Menu(const std::string& path) { return At("Menu/Canvas/" + path); }
     MenuManager& Manager() { return *At("Menu/Canvas").GetComponent<MenuManager>(); }
 

@@ -47,11 +47,7 @@ protected:
         world.Frames(1);
     }
 
-    GameObject& At(const std::string& path) {
-        GameObject* o = world.engine.FindPath(path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
+    GameObject& At(const std::string& path) { return world.At(path); }
     // A press as the player makes it: refused on a hidden or disabled button.
     bool Press(const std::string& path) {
         auto* button = At(path).GetComponent<Button>();
@@ -210,11 +206,7 @@ protected:
         world.engine.LoadSceneNow(static_cast<int>(SceneId::Menu));
         world.Frames(1);
     }
-    GameObject& At(const std::string& path) {
-        GameObject* o = world.engine.FindPath("Menu/Canvas/" + path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
+    GameObject& At(const std::string& path) { return world.At("Menu/Canvas/" + path); }
     bool Press(const std::string& path) {
         auto* button = At(path).GetComponent<Button>();
         return button && button->Click();
