@@ -155,7 +155,8 @@ private:
     GameObject& root_;
 };
 
-// The name of widget `index` of a numbered row ("Tick_0", "Tick_1", ...), as the files name them.
+// The name of member `index` of a numbered row of objects ("Tick_0", "Car_1"), as the content
+// files and scripts name them.
 std::string NumberedName(std::string_view base, int index);
 
 // The object of that name under `root`, depth first, inactive ones included; nullptr if none.
