@@ -1,7 +1,7 @@
-// Writes the seed pictures of picture_decode_fuzz (small PNGs and JPEGs of our own drawing)
-// into fuzz/corpus/picture_decode_fuzz/. Not part of the build; run from the repository root:
+// Writes the seed pictures of the picture_decode fuzzer (small PNGs and JPEGs of our own
+// drawing) into fuzz/corpus/picture_decode/. Not part of the build; run from the repository root:
 //   g++ -std=c++20 fuzz/make_picture_seeds.cpp -o /tmp/seeds $(pkg-config --cflags --libs stb)
-//   /tmp/seeds fuzz/corpus/picture_decode_fuzz
+//   /tmp/seeds fuzz/corpus/picture_decode
 #include <cstdint>
 #include <cstdio>
 #include <string>

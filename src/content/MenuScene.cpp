@@ -83,10 +83,6 @@ UiOperations MenuOperations(MenuManager* menu) {
     return ops;
 }
 
-std::string Indexed(std::string_view field, int i) {
-    return std::string(field) + "_" + std::to_string(i);
-}
-
 void WireMenu(MenuManager& m, const UiWiring& w) {
     m.MenuPanel = w.Object("MenuPanel");
     m.LoadingPanel = w.Object("LoadingPanel");
@@ -102,13 +98,13 @@ void WireMenu(MenuManager& m, const UiWiring& w) {
     m.FemaleToggleImg = w.Object("FemaleToggleImg");
     m.NameInput = w.Widget<InputField>("NameInput", "an input field");
     for (int i = 0; i < kAchievements; ++i) {
-        m.AchivementClaimButton[i] = w.Object(Indexed("AchivementClaimButton", i));
-        m.Tick[i] = w.Object(Indexed("Tick", i));
+        m.AchivementClaimButton[i] = w.Object(NumberedName("AchivementClaimButton", i));
+        m.Tick[i] = w.Object(NumberedName("Tick", i));
     }
     // Every label of the balance, numbered from 0; at least one.
-    m.CoinsTxt.push_back(w.Widget<Text>(Indexed("CoinsTxt", 0), "a text"));
-    for (int i = 1; FindNamed(w.root(), Indexed("CoinsTxt", i)); ++i)
-        m.CoinsTxt.push_back(w.Widget<Text>(Indexed("CoinsTxt", i), "a text"));
+    m.CoinsTxt.push_back(w.Widget<Text>(NumberedName("CoinsTxt", 0), "a text"));
+    for (int i = 1; FindNamed(w.root(), NumberedName("CoinsTxt", i)); ++i)
+        m.CoinsTxt.push_back(w.Widget<Text>(NumberedName("CoinsTxt", i), "a text"));
     m.BuyBtn = w.Object("BuyBtn");
     m.NextBtn = w.Object("NextBtn");
     m.LockImg = w.Object("LockImg");
@@ -118,7 +114,7 @@ void WireMenu(MenuManager& m, const UiWiring& w) {
     // The second mode opens and closes through the button on this object.
     m.WhirlPoolBtn = &w.Widget<Button>("WhirlPoolBtn", "a button")->gameObject();
     for (int i = 0; i < kLevelsPerMode; ++i) {
-        Button* level = w.Widget<Button>(Indexed("Level", i), "a button");
+        Button* level = w.Widget<Button>(NumberedName("Level", i), "a button");
         // A level shows open through child 1 and closed through child 2.
         if (level->gameObject().children().size() < 3)
             w.Fail("the level button \"" + level->name() +
@@ -148,7 +144,7 @@ void BuildShowroom(Engine& engine, GameObject& root, MenuManager& m, const Garag
         const CarBodyDef& body = looks.cars[i].body;
         const Vec3 at{garage.spacing * static_cast<float>(i), 0, 0};
 
-        GameObject* car = engine.CreateGameObject(Indexed("Car", i), floor);
+        GameObject* car = engine.CreateGameObject(NumberedName("Car", i), floor);
         car->transform().localPosition = at;
         auto* look = car->AddComponent<MeshRenderer>();
         look->mesh = body.mesh;
@@ -176,7 +172,7 @@ void BuildShowroom(Engine& engine, GameObject& root, MenuManager& m, const Garag
         vm->powerTxt = w.Widget<Text>("powerTxt", "a text");
         vm->priceTxt = w.Widget<Text>("priceTxt", "a text");
         for (int k = 0; k < 2; ++k) {
-            GameObject* burst = engine.CreateGameObject(Indexed("Confetti", k), car);
+            GameObject* burst = engine.CreateGameObject(NumberedName("Confetti", k), car);
             burst->transform().localPosition = {0, body.size.y + 1.0f, 0};
             auto* effect = burst->AddComponent<ParticleEffect>();
             effect->duration = garage.confettiSeconds;
@@ -184,7 +180,7 @@ void BuildShowroom(Engine& engine, GameObject& root, MenuManager& m, const Garag
         }
         m.Cars.push_back(vm);
 
-        GameObject* shot = engine.CreateGameObject(Indexed("vCam", i), rig);
+        GameObject* shot = engine.CreateGameObject(NumberedName("vCam", i), rig);
         shot->transform().localPosition = at + garage.cameraOffset;
         // Each shot frames its car, aimed a little above the wheels.
         shot->transform().localRotation =

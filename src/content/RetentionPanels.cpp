@@ -45,10 +45,6 @@ constexpr std::pair<std::string_view, DailyReward::IndicatorType> kIndicators[] 
     {"Interactible", DailyReward::IndicatorType::Interactible},
     {"EnableObject", DailyReward::IndicatorType::EnableObject}};
 
-std::string Indexed(std::string_view field, int i) {
-    return std::string(field) + "_" + std::to_string(i);
-}
-
 UiOperations RetentionOperations(DailyReward* dr, Rating* rating) {
     UiOperations ops("retention");
     ops.Add("ShowDailyRewardPanel", &DailyReward::ShowDailyRewardPanel);
@@ -91,10 +87,11 @@ void WireCalendar(DailyReward& dr, const ContentNode& node, GameObject& root) {
     const UiWiring w(node, root);
     for (int d = 0; d < kDays; ++d) {
         // A day button only shows its day's state; a press on it does nothing.
-        GameObject& day = w.Widget<Image>(Indexed("rewardButton", d), "an image")->gameObject();
+        GameObject& day =
+            w.Widget<Image>(NumberedName("rewardButton", d), "an image")->gameObject();
         dr.rewardButtons.push_back(day.AddComponent<Button>());
         if (dr.shiningSlideOnAvailable) day.AddComponent<ShineEffect>();
-        dr.collectedObjects.push_back(w.Object(Indexed("collectedObject", d)));
+        dr.collectedObjects.push_back(w.Object(NumberedName("collectedObject", d)));
     }
     dr.claimButton = w.Object("claimButton");
     dr.closeButton = w.Object("closeButton");
@@ -111,7 +108,7 @@ void WirePrompt(Rating& rating, const ContentNode& node, GameObject& root) {
     const UiWiring w(node, root);
     rating.rateUs = w.Object("rateUs");
     for (int i = 0; i < kStars; ++i) {
-        GameObject& star = w.Widget<Image>(Indexed("Star", i), "an image")->gameObject();
+        GameObject& star = w.Widget<Image>(NumberedName("Star", i), "an image")->gameObject();
         if (i >= kFirstStarWithChild && star.children().empty())
             w.Fail("the star \"" + star.name() + "\" needs a child");
         rating.Stars.push_back(&star);

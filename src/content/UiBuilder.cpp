@@ -329,6 +329,10 @@ void UiBuilder::AddText(GameObject& o, const ContentNode& node) const {
 
 // --- wiring --------------------------------------------------------------------------------------
 
+std::string NumberedName(std::string_view base, int index) {
+    return std::string(base) + "_" + std::to_string(index);
+}
+
 GameObject* FindNamed(GameObject& root, std::string_view name) {
     for (GameObject* child : root.children()) {
         if (child->name() == name) return child;

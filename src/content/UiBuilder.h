@@ -155,6 +155,10 @@ private:
     GameObject& root_;
 };
 
+// The name of member `index` of a numbered row of objects ("Tick_0", "Car_1"), as the content
+// files and scripts name them.
+std::string NumberedName(std::string_view base, int index);
+
 // The object of that name under `root`, depth first, inactive ones included; nullptr if none.
 GameObject* FindNamed(GameObject& root, std::string_view name);
 

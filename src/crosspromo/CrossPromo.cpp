@@ -2,6 +2,7 @@
 
 #include "crosspromo/PromoFeed.h"
 #include "platform/device/Device.h"
+#include "platform/device/UrlEncoding.h"
 #include "platform/engine/Engine.h"
 #include "platform/fx/Animator.h"
 #include "platform/net/HttpClient.h"
@@ -117,7 +118,7 @@ void CrossPromo::DownloadAllImages() {
         downloadedSprites[n] = image;
 
         auto downloader = ImageDownloader::Create();
-        downloader->SetUrl(storeImagesFolderLink + promo::PercentEncode(entry));
+        downloader->SetUrl(storeImagesFolderLink + EncodePathSegment(entry));
         downloader->SetTarget(image);
         downloader->SetDownloadedCallback([self = Ref<CrossPromo>(this)] {
             if (self) self->Downloaded();
@@ -197,9 +198,9 @@ void CrossPromo::BindIconTap() {
 std::string CrossPromo::StoreLinkFor(const std::string& identifier) const {
     switch (GetDevice().platform()) {
         case RuntimePlatform::Android:
-            return kAndroidStoreLink + promo::PercentEncode(identifier);
+            return kAndroidStoreLink + EncodePathSegment(identifier);
         case RuntimePlatform::IPhonePlayer:
-            return kIosStoreLink + promo::PercentEncode(identifier);
+            return kIosStoreLink + EncodePathSegment(identifier);
         case RuntimePlatform::Other:
             break;
     }

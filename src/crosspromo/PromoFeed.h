@@ -33,7 +33,4 @@ std::vector<std::string> ReadList(std::string_view body);
 std::vector<std::string> FilterForCategory(const std::vector<std::string>& lines,
                                            std::string_view ownIdentifier, int& selectCategory);
 
-// Every byte but the unreserved ones (letters, digits, '-', '.', '_', '~') as %XX.
-std::string PercentEncode(std::string_view text);
-
 }  // namespace ry::promo

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/store/TempDir.h"
+#include "support/TempDir.h"
 
 namespace ry {
 namespace {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/store/TempDir.h"
+#include "support/TempDir.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 #include "app/Game.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/ImageCache.h"
-#include "platform/store/TempDir.h"
+#include "support/TempDir.h"
 
 namespace ry::test {
 namespace {

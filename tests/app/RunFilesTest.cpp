@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/content/InputLimits.h"
-#include "platform/store/TempDir.h"
+#include "support/TempDir.h"
 
 namespace ry {
 namespace {

@@ -23,12 +23,12 @@
 #include "platform/fx/ParticleEffect.h"
 #include "platform/fx/Tween.h"
 #include "platform/physics/Collider.h"
-#include "platform/sound/AudioSource.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/weapon/Rocket.h"
+#include "support/SoundPlayers.h"
 #include "support/TestWorld.h"
 
 namespace ry::test {
@@ -183,16 +183,11 @@ inline BattleScene BuildBattle(Engine& e, const BattleSetup& s = {}) {
     b.ui->TotalKillTxt = b.totalKill;
 
     if (s.audio) {
-        GameObject* sound = e.CreateGameObject("SoundManager");
-        sound->AddComponent<AudioSource>();
-        b.sound = sound->AddComponent<SoundManager>();
+        b.sound = test::AddSoundPlayer(e);
         b.sound->ButtonSound = kClickClip;
         b.sound->LevelCompleteSound = kWinClip;
         b.sound->LevelFailedSound = kLoseClip;
-        GameObject* music = e.CreateGameObject("MusicManager");
-        music->AddComponent<AudioSource>();
-        b.music = music->AddComponent<MusicManager>();
-        b.music->songs = {kSongClip};
+        b.music = test::AddMusicPlayer(e, {kSongClip});
     }
 
     b.cameraObject = panel("CamreaOn", nullptr, false);
@@ -322,9 +317,7 @@ protected:
     }
 
     SoundManager* Sound() {
-        GameObject* o = w.engine.CreateGameObject("SoundManager");
-        o->AddComponent<AudioSource>();
-        auto* sound = o->AddComponent<SoundManager>();
+        auto* sound = test::AddSoundPlayer(w.engine);
         sound->PowerUp = "power";
         sound->Sheildin = "shield";
         sound->Rocketin = "rocket";

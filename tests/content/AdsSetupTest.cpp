@@ -12,7 +12,7 @@
 #include "platform/adsdk/AdSandbox.h"
 #include "platform/content/Content.h"
 #include "platform/device/Device.h"
-#include "platform/store/TempDir.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace ry::test {

@@ -14,8 +14,8 @@
 #include "content/BattleContent.h"
 #include "content/BattleScene.h"
 #include "platform/content/Content.h"
-#include "platform/store/TempDir.h"
 #include "progress/Keys.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace ry {

@@ -55,11 +55,7 @@ protected:
         root_ = mode == GameMode::Derby ? "Derby" : "WhirlPool";
     }
 
-    GameObject& At(const std::string& path) {
-        GameObject* o = world.engine.FindPath(path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
+    GameObject& At(const std::string& path) { return world.At(path); }
     GameObject& Scene(const std::string& path) { return At(root_ + "/" + path); }
     void Press(const std::string& path) {
         auto* button = Scene(path).GetComponent<Button>();

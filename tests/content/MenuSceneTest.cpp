@@ -32,7 +32,6 @@
 #include "platform/fx/Tween.h"
 #include "platform/fx/VirtualCamera.h"
 #include "platform/sound/AudioSource.h"
-#include "platform/store/TempDir.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -41,6 +40,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIInput.h"
 #include "progress/Keys.h"
+#include "support/PressCheck.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace ry {
@@ -58,11 +59,7 @@ public:
         world.engine.LoadSceneNow(static_cast<int>(id));
         world.Frames(1);
     }
-    GameObject& At(const std::string& path) {
-        GameObject* o = world.engine.FindPath(path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
+    GameObject& At(const std::string& path) { return world.At(path); }
     GameObject& Menu(const std::string& path) { return At("Menu/Canvas/" + path); }
     MenuManager& Manager() { return *At("Menu/Canvas").GetComponent<MenuManager>(); }
 
@@ -205,16 +202,8 @@ TEST_F(MenuSceneTest, EveryButtonOfEveryPanelTakesAPressAtItsCentre) {
                 GameObject& o = button->gameObject();
                 if (&o != shown && !o.IsChildOf(*shown)) continue;
                 ++buttons;
-                const Rect r = RectTransform::ScreenRectOf(button->gameObject(), w, h);
-                EXPECT_GE(r.x, 0) << button->name();
-                EXPECT_LE(r.x + r.width, static_cast<float>(w)) << button->name();
-                EXPECT_GE(r.y, 0) << button->name();
-                EXPECT_LE(r.y + r.height, static_cast<float>(h)) << button->name();
-                GameObject* hit =
-                    UI::Raycast(s.world.engine, r.x + r.width / 2, r.y + r.height / 2, w, h);
-                ASSERT_NE(hit, nullptr) << shown->name() << "/" << button->name();
-                EXPECT_EQ(hit->GetComponentInParent<Button>(), button)
-                    << shown->name() << "/" << button->name() << " is covered by " << hit->name();
+                test::ExpectPressableAtCentre(s.world.engine, *button, w, h,
+                                              shown->name() + "/" + button->name());
             }
             EXPECT_GT(buttons, 0) << shown->name();
             total += buttons;

@@ -6,8 +6,8 @@
 #include "content/Scenes.h"
 #include "crosspromo/PromoWorld.h"
 #include "platform/content/Content.h"
-#include "platform/store/TempDir.h"
 #include "progress/Keys.h"
+#include "support/TempDir.h"
 
 namespace ry::test {
 namespace {

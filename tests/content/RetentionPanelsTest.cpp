@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
-#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "content/Scenes.h"
@@ -28,6 +26,8 @@
 #include "progress/Texts.h"
 #include "retention/DailyReward.h"
 #include "retention/Rating.h"
+#include "support/PressCheck.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace ry {
@@ -47,11 +47,7 @@ protected:
         world.Frames(1);
     }
 
-    GameObject& At(const std::string& path) {
-        GameObject* o = world.engine.FindPath(path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
+    GameObject& At(const std::string& path) { return world.At(path); }
     // A press as the player makes it: refused on a hidden or disabled button.
     bool Press(const std::string& path) {
         auto* button = At(path).GetComponent<Button>();
@@ -173,16 +169,7 @@ TEST_F(RetentionPanelsTest, EveryButtonTakesAPressAtItsCentre) {
             for (Button* button : world.engine.FindObjectsOfType<Button>()) {
                 if (!button->gameObject().IsChildOf(*layer.under)) continue;
                 ++buttons;
-                const Rect r = RectTransform::ScreenRectOf(button->gameObject(), w, h);
-                EXPECT_GE(r.x, 0) << button->name();
-                EXPECT_LE(r.x + r.width, static_cast<float>(w)) << button->name();
-                EXPECT_GE(r.y, 0) << button->name();
-                EXPECT_LE(r.y + r.height, static_cast<float>(h)) << button->name();
-                GameObject* hit =
-                    UI::Raycast(world.engine, r.x + r.width / 2, r.y + r.height / 2, w, h);
-                ASSERT_NE(hit, nullptr) << button->name();
-                EXPECT_EQ(hit->GetComponentInParent<Button>(), button)
-                    << button->name() << " is covered by " << hit->name();
+                test::ExpectPressableAtCentre(world.engine, *button, w, h, button->name());
             }
             EXPECT_GT(buttons, 0) << layer.under->name();
         }
@@ -190,23 +177,19 @@ TEST_F(RetentionPanelsTest, EveryButtonTakesAPressAtItsCentre) {
 }
 
 TEST_F(RetentionPanelsTest, AFileThatLacksAFieldsWidgetIsRefusedByName) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("retention_panels_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::ifstream in(ContentLibrary::DefaultDir() / "retention.json");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    test::TempDir dir;
+    std::string text = test::ReadBytes(ContentLibrary::DefaultDir() / "retention.json");
     const std::string from = "\"claimButton\"";
     text.replace(text.find(from), from.size(), "\"ClaimBtn\"");
-    std::ofstream(dir / "retention.json") << text;
+    test::WriteBytes(dir / "retention.json", text);
 
-    ContentLibrary edited(dir);
+    ContentLibrary edited(dir.path());
     try {
         Build(edited);
         ADD_FAILURE() << "built without a claim button";
     } catch (const ContentError& e) {
         EXPECT_NE(std::string(e.what()).find("claimButton"), std::string::npos) << e.what();
     }
-    std::filesystem::remove_all(dir);
 }
 
 // The shipped menu with the calendar and the prompt on its canvas, as the menu builder is to
@@ -214,9 +197,8 @@ TEST_F(RetentionPanelsTest, AFileThatLacksAFieldsWidgetIsRefusedByName) {
 class RetentionInMenuTest : public ::testing::Test {
 protected:
     RetentionInMenuTest() {
-        world.engine.RegisterScene(static_cast<int>(SceneId::Menu), "Menu", [this](Engine& e) {
-            BuildMenuScene(e, services);
-        });
+        world.engine.RegisterScene(static_cast<int>(SceneId::Menu), "Menu",
+                                   [this](Engine& e) { BuildMenuScene(e, services); });
     }
     void TearDown() override { EXPECT_EQ(world.engine.errorCount(), 0); }
 
@@ -224,11 +206,7 @@ protected:
         world.engine.LoadSceneNow(static_cast<int>(SceneId::Menu));
         world.Frames(1);
     }
-    GameObject& At(const std::string& path) {
-        GameObject* o = world.engine.FindPath("Menu/Canvas/" + path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
+    GameObject& At(const std::string& path) { return world.At("Menu/Canvas/" + path); }
     bool Press(const std::string& path) {
         auto* button = At(path).GetComponent<Button>();
         return button && button->Click();

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "crosspromo/PromoWorld.h"
-#include "platform/store/TempDir.h"
 #include "progress/Keys.h"
+#include "support/TempDir.h"
 
 namespace ry::test {
 namespace {

@@ -100,12 +100,5 @@ TEST(PromoFeed, FilterTakesTheLastOfSeveralOwnLines) {
     EXPECT_EQ(FilterForCategory(list, "me", category), (Lines{"b_5"}));
 }
 
-TEST(PromoFeed, PercentEncodeLeavesOnlyUnreservedBytes) {
-    EXPECT_EQ(PercentEncode("com.maker.game_3"), "com.maker.game_3");
-    EXPECT_EQ(PercentEncode("a b/../c?d=1&e#f"), "a%20b%2F..%2Fc%3Fd%3D1%26e%23f");
-    EXPECT_EQ(PercentEncode(std::string("\0\xff\r\n", 4)), "%00%FF%0D%0A");
-    EXPECT_EQ(PercentEncode("~-"), "~-");
-}
-
 }  // namespace
 }  // namespace ry::promo

@@ -32,6 +32,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "progress/Keys.h"
+#include "support/SoundPlayers.h"
 #include "support/TestWorld.h"
 
 namespace ry::test {
@@ -191,15 +192,10 @@ inline MenuScene BuildMenu(Engine& e, const MenuSetup& setup = {}) {
     Engine::BuildScope scope(e);
     MenuScene s;
     if (setup.audio) {
-        GameObject* sound = e.CreateGameObject("SoundManager");
-        sound->AddComponent<AudioSource>();
-        s.sound = sound->AddComponent<SoundManager>();
+        s.sound = test::AddSoundPlayer(e);
         s.sound->ButtonSound = kMenuClick;
         s.sound->ENG = kEngineStart;
-        GameObject* music = e.CreateGameObject("MusicManager");
-        music->AddComponent<AudioSource>();
-        s.music = music->AddComponent<MusicManager>();
-        s.music->songs = {kMenuSong};
+        s.music = test::AddMusicPlayer(e, {kMenuSong});
     }
 
     GameObject* canvas = e.CreateGameObject("Canvas");

@@ -16,12 +16,12 @@
 #include "frontend/VehicleManager.h"
 #include "platform/engine/Random.h"
 #include "platform/fx/ShineEffect.h"
-#include "platform/sound/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progress/Keys.h"
 #include "progress/Texts.h"
+#include "support/SoundPlayers.h"
 #include "support/TestWorld.h"
 
 namespace ry::test {
@@ -63,9 +63,7 @@ protected:
     void BuildMenu() {
         {
             Engine::BuildScope scope(w.engine);
-            GameObject* soundObject = w.engine.CreateGameObject("SoundManager");
-            soundObject->AddComponent<AudioSource>();
-            soundObject->AddComponent<SoundManager>()->ButtonSound = "click";
+            test::AddSoundPlayer(w.engine)->ButtonSound = "click";
 
             GameObject* menuObject = w.engine.CreateGameObject("MenuManager");
             menu = menuObject->AddComponent<MenuManager>();

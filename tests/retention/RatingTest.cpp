@@ -8,8 +8,8 @@
 #include "audio/SoundManager.h"
 #include "platform/fx/Animation.h"
 #include "platform/fx/Tween.h"
-#include "platform/sound/AudioSource.h"
 #include "platform/ui/Image.h"
+#include "support/SoundPlayers.h"
 #include "support/TestWorld.h"
 
 namespace ry::test {
@@ -20,9 +20,7 @@ protected:
     void SetUp() override {
         {
             Engine::BuildScope scope(w.engine);
-            GameObject* soundObject = w.engine.CreateGameObject("SoundManager");
-            soundObject->AddComponent<AudioSource>();
-            soundObject->AddComponent<SoundManager>()->ButtonSound = "click";
+            test::AddSoundPlayer(w.engine)->ButtonSound = "click";
 
             GameObject* root = w.engine.CreateGameObject("Rating");
             rating = root->AddComponent<Rating>();

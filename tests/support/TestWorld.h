@@ -1,6 +1,8 @@
 #pragma once
 // A fresh engine with an in-memory store and a recording device: what a game test needs.
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "platform/device/FakeDevice.h"
 #include "platform/engine/Engine.h"
@@ -25,6 +27,12 @@ struct TestWorld {
     }
     // Runs frames until `seconds` of real time have passed.
     void Wait(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+    // The object at `path`; a missing one fails the test with the path.
+    GameObject& At(const std::string& path) {
+        GameObject* o = engine.FindPath(path);
+        if (!o) throw std::runtime_error("no object at " + path);
+        return *o;
+    }
 
     Engine engine;
     MemoryPreferenceStore store;

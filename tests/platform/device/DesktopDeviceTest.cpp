@@ -4,12 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "support/TempDir.h"
 
 namespace ry {
 namespace {
@@ -18,13 +19,6 @@ namespace fs = std::filesystem;
 
 class DesktopDeviceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ramyard-device-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // An opener that writes its arguments, one a line, and where its stdout goes.
     std::string WriteRecordingOpener() {
         fs::path script = dir_ / "opener";
@@ -38,14 +32,9 @@ protected:
         return script.string();
     }
 
-    std::string Read(const char* name) {
-        std::ifstream in(dir_ / name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Read(const char* name) { return test::ReadBytes(dir_ / name); }
 
-    fs::path dir_;
+    test::TempDir dir_;
     EventLog log_;
 };
 

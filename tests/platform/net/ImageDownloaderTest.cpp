@@ -9,8 +9,8 @@
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageDownloader.h"
-#include "platform/store/TempDir.h"
 #include "platform/ui/Image.h"
+#include "support/TempDir.h"
 #include "support/TestHttpServer.h"
 #include "support/TestPictures.h"
 

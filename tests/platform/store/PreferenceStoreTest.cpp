@@ -9,7 +9,7 @@
 
 #include "platform/store/MemoryPreferenceStore.h"
 #include "platform/store/SqlitePreferenceStore.h"
-#include "platform/store/TempDir.h"
+#include "support/TempDir.h"
 
 namespace ry {
 namespace {

@@ -13,7 +13,7 @@
 #include <sqlite3.h>
 
 #include "platform/store/SqlitePreferenceStore.h"
-#include "platform/store/TempDir.h"
+#include "support/TempDir.h"
 
 namespace ry {
 namespace {

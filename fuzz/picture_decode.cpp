@@ -1,6 +1,5 @@
-// Fuzz target: decoding a downloaded picture (PNG or JPEG, capped in size).
-// Sources: src/platform/net/PictureDecoder.cpp (include path: src/), linked with Debian's
-// libstb (pkg-config stb).
+// Decoding a downloaded picture (PNG or JPEG, capped in size): a picture comes back whole and
+// within the cap, or not at all.
 #include <cstddef>
 #include <cstdint>
 

@@ -1,11 +1,12 @@
-// Fuzz target: the promotion list and settings readers, fed arbitrary server bodies.
-// Sources: src/crosspromo/PromoFeed.cpp (include path: src/).
+// The promotion list and settings readers, fed arbitrary server bodies: every line the rotation
+// keeps can be indexed and put into an address.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "crosspromo/PromoFeed.h"
+#include "platform/device/UrlEncoding.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ bool IsUnreservedOrEscape(char c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace ry;
     using namespace ry::promo;
     std::string_view body(reinterpret_cast<const char*>(data), size);
     ParseInt(body);
@@ -34,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto number = Field(line, 1);
         if (!id || !number || !ParseInt(*number)) __builtin_trap();
         if (category != 0 && (*ParseInt(*number) != category || *id == own)) __builtin_trap();
-        for (char c : PercentEncode(line))
+        for (char c : EncodePathSegment(line))
             if (!IsUnreservedOrEscape(c)) __builtin_trap();
         OwnCategoryDigit(line);
     }

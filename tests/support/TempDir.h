@@ -13,7 +13,7 @@ namespace ry::test {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ramyard-store-XXXXXX");
+        std::string pattern = (std::filesystem::temp_directory_path() / "ramyard-test-XXXXXX");
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
