@@ -138,7 +138,14 @@ void CrossPromo::GetImage() {
         it != imagesDictionary.end() && it->second ? it->second->sprite : std::string();
 }
 
+void CrossPromo::LateUpdate() {
+    if (!pictureArrived) return;
+    pictureArrived = false;
+    GetImage();
+}
+
 void CrossPromo::Downloaded() {
+    pictureArrived = true;
     if (showOnDownload) ShowCrossPromotionIcon();
 }
 
@@ -147,7 +154,9 @@ void CrossPromo::ShowCrossPromotionIcon() {
     if (!i->downloadedSprites.empty() && i->downloadedSprites[0]) {
         i->appPlayStoreLink = i->StoreLinkFor(i->appPackage);
         if (Image* icon = i->cpIcon.get()) {
-            icon->sprite = i->downloadedSprites[0]->sprite;
+            // The current app's own picture, the one whose page a tap opens: after a rotation
+            // step that is no longer the first app's.
+            i->GetImage();
             icon->gameObject().SetActive(true);
             if (auto* animator = icon->gameObject().GetComponent<Animator>())
                 animator->SetBool("Animate", true);

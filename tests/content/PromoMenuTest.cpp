@@ -1,0 +1,169 @@
+// The cross-promotion in the game's own scenes: splash, loading and menu built from the shipped
+// content, with the "promo" section of the run's configuration pointing at a promotion server
+// on 127.0.0.1. What a player sees: the icon once the pictures are in, its rotation, a tap
+// opening the shown app's store page, the menu's overlay panels hiding it, the marks kept
+// across a restart, and a dead server leaving the menu as it would be without the feature.
+#include <memory>
+#include <string>
+#include <variant>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "content/Scenes.h"
+#include "crosspromo/PromoWorld.h"
+#include "platform/content/Content.h"
+#include "platform/store/TempDir.h"
+#include "progress/Keys.h"
+
+namespace ry::test {
+namespace {
+
+constexpr const char* kStore = "https://play.google.com/store/apps/details?id=";
+
+class PromoMenuTest : public ::testing::Test {
+protected:
+    PromoMenuTest() {
+        // This game is in category 1; the apps of category 3 never show.
+        server.Set("/settings", "5");
+        server.Set("/list",
+                   std::string(kSelf) + "_1\ncom.a_1\ncom.x_3\ncom.b_1\n");
+        for (const char* line : {"com.a_1", "com.x_3", "com.b_1"})
+            server.Set(std::string("/img/") + line, MakePng(8, 8));
+        Boot();
+    }
+    void TearDown() override { EXPECT_EQ(w->engine.errorCount(), 0); }
+
+    // A launch: a fresh engine over the data directory and, from the second launch on, the
+    // store the previous one left.
+    void Boot() {
+        auto next = std::make_unique<PromoWorld>(server, dir.path());
+        if (w)
+            for (const auto& [key, value] : w->store.Entries())
+                std::visit(
+                    [&, &k = key](const auto& v) {
+                        using T = std::decay_t<decltype(v)>;
+                        if constexpr (std::is_same_v<T, std::string>)
+                            next->store.SetString(k, v);
+                        else if constexpr (std::is_same_v<T, float>)
+                            next->store.SetFloat(k, v);
+                        else
+                            next->store.SetInt(k, v);
+                    },
+                    value);
+        w = std::move(next);
+        RegisterScenes(w->engine, services);
+    }
+    // Scene 0, the consent panel, the loading scene, the menu; then the downloads settle.
+    void ToMenu() {
+        w->engine.LoadSceneNow(static_cast<int>(SceneId::Splash));
+        w->Frames(1);
+        Press("Splash/Canvas/GDPRPanel/AcceptBtn");
+        w->Wait(3.2);
+        ASSERT_NE(w->engine.FindPath("Menu/Canvas/MenuPanel"), nullptr);
+        w->Settle();
+        w->Frames(2);
+    }
+    void Press(const std::string& path) {
+        GameObject* o = w->engine.FindPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        ASSERT_TRUE(o->activeInHierarchy()) << path;
+        ASSERT_TRUE(o->GetComponent<Button>()->Click()) << path;
+        w->Frames(1);
+    }
+    GameObject* IconObject() { return w->engine.FindPath("Menu/Canvas/cpIcon"); }
+    bool IconShown() { return IconObject() && IconObject()->activeInHierarchy(); }
+    std::string IconSprite() { return IconObject()->GetComponent<Image>()->sprite; }
+    std::string Sprite(const std::string& line) {
+        return ImageCache::SpriteIdFor(server.Url("/img/" + line));
+    }
+
+    TestHttpServer server;
+    TempDir dir;
+    ContentLibrary content;
+    nlohmann::json config = {{"promo",
+                              {{"storeSettingLink", server.Url("/settings")},
+                               {"storeTextLink", server.Url("/list")},
+                               {"storeImagesFolderLink", server.Url("/img/")}}}};
+    SceneServices services{content, config};
+    std::unique_ptr<PromoWorld> w;
+};
+
+TEST_F(PromoMenuTest, TheIconComesUpWithThePicturesRotatesAndATapOpensTheShownApp) {
+    ToMenu();
+    ASSERT_TRUE(IconShown());
+    EXPECT_EQ(IconSprite(), Sprite("com.a_1"));
+    EXPECT_EQ(server.Hits("/img/com.x_3"), 0);
+
+    // The settings say 5 s between steps.
+    w->Wait(4.9);
+    EXPECT_EQ(IconSprite(), Sprite("com.a_1"));
+    w->Wait(0.2);
+    EXPECT_EQ(IconSprite(), Sprite("com.b_1"));
+
+    Press("Menu/Canvas/cpIcon");
+    EXPECT_EQ(w->device.openedUrls().back(), std::string(kStore) + "com.b");
+    EXPECT_EQ(w->store.GetInt("com.b"), 1);
+    EXPECT_EQ(IconSprite(), Sprite("com.a_1"));  // on to the next app at once
+}
+
+// Each overlay panel of the main menu takes the icon away while it is open; the icon comes
+// back with the picture of the app its tap opens, whichever that is by then.
+TEST_F(PromoMenuTest, EveryOverlayPanelHidesTheIconAndClosingItShowsTheShownAppAgain) {
+    ToMenu();
+    w->Wait(5.1);  // on app b, whose picture is not the first one downloaded
+    ASSERT_EQ(IconSprite(), Sprite("com.b_1"));
+    const struct {
+        const char* open;
+        const char* close;
+    } panels[] = {{"MenuPanel/SettingsBtn", "SettingsPanel/CloseBtn"},
+                  {"MenuPanel/ExitBtn", "ExitPanel/CancelBtn"},
+                  {"MenuPanel/AchivementBtn", "AchivementPanel/CloseBtn"},
+                  {"MenuPanel/ProfileBtn", "ProfilePanel/CloseBtn"}};
+    for (const auto& panel : panels) {
+        Press(std::string("Menu/Canvas/") + panel.open);
+        EXPECT_FALSE(IconShown()) << panel.open;
+        // The rotation waits while the icon is away.
+        w->Wait(6);
+        Press(std::string("Menu/Canvas/") + panel.close);
+        EXPECT_TRUE(IconShown()) << panel.close;
+        EXPECT_EQ(IconSprite(), Sprite("com.b_1")) << panel.close;
+    }
+    Press("Menu/Canvas/cpIcon");
+    EXPECT_EQ(w->device.openedUrls().back(), std::string(kStore) + "com.b");
+}
+
+TEST_F(PromoMenuTest, TheMarksSurviveARestart) {
+    ToMenu();
+    ASSERT_EQ(IconSprite(), Sprite("com.a_1"));  // app a has had its turn
+
+    Boot();
+    ToMenu();
+    // The new launch starts its walk at the top, finds a marked and moves on to b.
+    ASSERT_TRUE(IconShown());
+    EXPECT_EQ(IconSprite(), Sprite("com.b_1"));
+    Press("Menu/Canvas/cpIcon");
+    EXPECT_EQ(w->device.openedUrls().back(), std::string(kStore) + "com.b");
+}
+
+TEST_F(PromoMenuTest, ADeadServerLeavesTheMenuQuiet) {
+    {
+        // Nothing listens at this port any more: every request is refused.
+        TestHttpServer gone;
+        config["promo"] = {{"storeSettingLink", gone.Url("/settings")},
+                           {"storeTextLink", gone.Url("/list")},
+                           {"storeImagesFolderLink", gone.Url("/img/")}};
+    }
+    ToMenu();
+    w->Wait(12);
+    ASSERT_NE(IconObject(), nullptr);
+    EXPECT_FALSE(IconShown());
+    Press("Menu/Canvas/MenuPanel/SettingsBtn");
+    Press("Menu/Canvas/SettingsPanel/CloseBtn");
+    EXPECT_FALSE(IconShown());
+    EXPECT_TRUE(w->engine.FindPath("Menu/Canvas/MenuPanel")->activeInHierarchy());
+    EXPECT_EQ(server.TotalHits(), 0);
+}
+
+}  // namespace
+}  // namespace ry::test
