@@ -20,14 +20,14 @@ namespace ry::test {
 namespace {
 
 constexpr const char* kStore = "https://play.google.com/store/apps/details?id=";
+constexpr const char* kCalendar = "Menu/Canvas/DailyReward/dailyRewardPanel";
 
 class PromoMenuTest : public ::testing::Test {
 protected:
     PromoMenuTest() {
         // This game is in category 1; the apps of category 3 never show.
         server.Set("/settings", "5");
-        server.Set("/list",
-                   std::string(kSelf) + "_1\ncom.a_1\ncom.x_3\ncom.b_1\n");
+        server.Set("/list", std::string(kSelf) + "_1\ncom.a_1\ncom.x_3\ncom.b_1\n");
         for (const char* line : {"com.a_1", "com.x_3", "com.b_1"})
             server.Set(std::string("/img/") + line, MakePng(8, 8));
         Boot();
@@ -63,6 +63,12 @@ protected:
         ASSERT_NE(w->engine.FindPath("Menu/Canvas/MenuPanel"), nullptr);
         w->Settle();
         w->Frames(2);
+        // The day's calendar opens by itself over the menu, the icon away meanwhile.
+        if (w->engine.FindPath(kCalendar)->activeInHierarchy()) {
+            EXPECT_FALSE(IconShown());
+            Press(std::string(kCalendar) + "/Window/claimButton");
+            Press(std::string(kCalendar) + "/rewardPopup/OkButton");
+        }
     }
     void Press(const std::string& path) {
         GameObject* o = w->engine.FindPath(path);
@@ -131,6 +137,17 @@ TEST_F(PromoMenuTest, EveryOverlayPanelHidesTheIconAndClosingItShowsTheShownAppA
     }
     Press("Menu/Canvas/cpIcon");
     EXPECT_EQ(w->device.openedUrls().back(), std::string(kStore) + "com.b");
+}
+
+TEST_F(PromoMenuTest, TheCalendarTakesTheIconAwayWhileItIsOpen) {
+    ToMenu();
+    ASSERT_TRUE(IconShown());
+    Press("Menu/Canvas/MenuPanel/RewardedCloseButton");
+    ASSERT_TRUE(w->engine.FindPath(kCalendar)->activeInHierarchy());
+    EXPECT_FALSE(IconShown());
+    Press(std::string(kCalendar) + "/Window/closeButton");
+    EXPECT_TRUE(IconShown());
+    EXPECT_EQ(IconSprite(), Sprite("com.a_1"));
 }
 
 TEST_F(PromoMenuTest, TheMarksSurviveARestart) {
