@@ -150,6 +150,16 @@ TEST_F(PromoMenuTest, TheCalendarTakesTheIconAwayWhileItIsOpen) {
     EXPECT_EQ(IconSprite(), Sprite("com.a_1"));
 }
 
+TEST_F(PromoMenuTest, TheRatePromptTakesTheIconAwayWhileItIsOpen) {
+    ToMenu();
+    Press("Menu/Canvas/MenuPanel/RatePromptBtn");
+    EXPECT_FALSE(IconShown());
+    Press("Menu/Canvas/Rating/rateUs/StarAnimator/Star_4");
+    Press("Menu/Canvas/Rating/rateUs/CloseButton");
+    EXPECT_TRUE(IconShown());
+    EXPECT_EQ(IconSprite(), Sprite("com.a_1"));
+}
+
 TEST_F(PromoMenuTest, TheMarksSurviveARestart) {
     ToMenu();
     ASSERT_EQ(IconSprite(), Sprite("com.a_1"));  // app a has had its turn
