@@ -164,7 +164,12 @@ void CrossPromo::ShowCrossPromotionIcon() {
     } else {
         i->showOnDownload = true;
     }
+    // A list that arrived while the icon was away had its first step skipped, and with it the
+    // picture downloads: that step runs now rather than a whole interval later.
+    const bool firstStepSkipped =
+        i->stopShowing && i->imageLink.empty() && !i->downloadedString.empty();
     i->stopShowing = false;
+    if (firstStepSkipped) i->ProcessTextData();
 }
 
 void CrossPromo::HideCrossPromotionIcon() {

@@ -186,11 +186,16 @@ TEST_F(CrossPromoTest, HideBeforeThePicturesKeepsTheIconHiddenAndTheRotationPaus
     EXPECT_EQ(w.promo->imageLink, "");
     EXPECT_EQ(w.PictureHits(), 0);
 
-    CrossPromo::ShowCrossPromotionIcon();  // resumes: the next firing runs the first step
-    w.Wait(100);
-    w.Settle();
+    // The step the hide skipped runs at once, not a whole interval later (the menu's calendar
+    // hides the icon at the very start of a day's first launch).
+    CrossPromo::ShowCrossPromotionIcon();
     EXPECT_EQ(w.promo->imageLink, "com.a");
+    w.Settle();
+    EXPECT_EQ(w.PictureHits(), 2);
     EXPECT_TRUE(w.iconShown());  // armed by the Show above, shown with the first picture
+    EXPECT_EQ(w.icon->sprite, w.Sprite("com.a_3"));
+    w.Wait(100);
+    EXPECT_EQ(w.promo->imageLink, "com.b");
 }
 
 // The picture's callback shows the icon just before the picture is placed; when the shown
