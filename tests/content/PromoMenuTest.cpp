@@ -5,7 +5,9 @@
 // across a restart, and a dead server leaving the menu as it would be without the feature.
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -37,21 +39,18 @@ protected:
     // A launch: a fresh engine over the data directory and, from the second launch on, the
     // store the previous one left.
     void Boot() {
-        auto next = std::make_unique<PromoWorld>(server, dir.path());
-        if (w)
-            for (const auto& [key, value] : w->store.Entries())
-                std::visit(
-                    [&, &k = key](const auto& v) {
-                        using T = std::decay_t<decltype(v)>;
-                        if constexpr (std::is_same_v<T, std::string>)
-                            next->store.SetString(k, v);
-                        else if constexpr (std::is_same_v<T, float>)
-                            next->store.SetFloat(k, v);
-                        else
-                            next->store.SetInt(k, v);
-                    },
-                    value);
-        w = std::move(next);
+        std::vector<std::pair<std::string, PrefValue>> kept;
+        if (w) kept = w->store.Entries();
+        w.reset();  // one engine at a time
+        w = std::make_unique<PromoWorld>(server, dir.path());
+        for (const auto& [key, value] : kept) {
+            if (const auto* n = std::get_if<std::int32_t>(&value))
+                w->store.SetInt(key, *n);
+            else if (const auto* f = std::get_if<float>(&value))
+                w->store.SetFloat(key, *f);
+            else
+                w->store.SetString(key, std::get<std::string>(value));
+        }
         RegisterScenes(w->engine, services);
     }
     // Scene 0, the consent panel, the loading scene, the menu; then the downloads settle.
@@ -77,6 +76,15 @@ protected:
         ASSERT_TRUE(o->GetComponent<Button>()->Click()) << path;
         w->Frames(1);
     }
+    // Frames until the icon changes picture, at most one interval of the settings.
+    bool UntilNextStep() {
+        const std::string before = IconSprite();
+        for (int frame = 0; frame <= 5 * 60; ++frame) {
+            if (IconSprite() != before) return true;
+            w->Frames(1);
+        }
+        return false;
+    }
     GameObject* IconObject() { return w->engine.FindPath("Menu/Canvas/cpIcon"); }
     bool IconShown() { return IconObject() && IconObject()->activeInHierarchy(); }
     std::string IconSprite() { return IconObject()->GetComponent<Image>()->sprite; }
@@ -101,10 +109,15 @@ TEST_F(PromoMenuTest, TheIconComesUpWithThePicturesRotatesAndATapOpensTheShownAp
     EXPECT_EQ(IconSprite(), Sprite("com.a_1"));
     EXPECT_EQ(server.Hits("/img/com.x_3"), 0);
 
-    // The settings say 5 s between steps.
+    // The settings say 5 s between steps; the steps count from the list's arrival, so the
+    // first one here comes within 5 s and the next exactly 5 s after it.
+    ASSERT_TRUE(UntilNextStep());
+    EXPECT_EQ(IconSprite(), Sprite("com.b_1"));
     w->Wait(4.9);
-    EXPECT_EQ(IconSprite(), Sprite("com.a_1"));
+    EXPECT_EQ(IconSprite(), Sprite("com.b_1"));
     w->Wait(0.2);
+    EXPECT_EQ(IconSprite(), Sprite("com.a_1"));
+    w->Wait(5);
     EXPECT_EQ(IconSprite(), Sprite("com.b_1"));
 
     Press("Menu/Canvas/cpIcon");
@@ -117,7 +130,7 @@ TEST_F(PromoMenuTest, TheIconComesUpWithThePicturesRotatesAndATapOpensTheShownAp
 // back with the picture of the app its tap opens, whichever that is by then.
 TEST_F(PromoMenuTest, EveryOverlayPanelHidesTheIconAndClosingItShowsTheShownAppAgain) {
     ToMenu();
-    w->Wait(5.1);  // on app b, whose picture is not the first one downloaded
+    ASSERT_TRUE(UntilNextStep());  // on app b, whose picture is not the first one downloaded
     ASSERT_EQ(IconSprite(), Sprite("com.b_1"));
     const struct {
         const char* open;
