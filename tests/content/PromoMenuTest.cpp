@@ -122,8 +122,10 @@ TEST_F(PromoMenuTest, TheIconComesUpWithThePicturesRotatesAndATapOpensTheShownAp
 
     Press("Menu/Canvas/cpIcon");
     EXPECT_EQ(w->device.openedUrls().back(), std::string(kStore) + "com.b");
-    EXPECT_EQ(w->store.GetInt("com.b"), 1);
-    EXPECT_EQ(IconSprite(), Sprite("com.a_1"));  // on to the next app at once
+    // On to the next app at once: both had their turn, so a new cycle starts with a.
+    EXPECT_EQ(IconSprite(), Sprite("com.a_1"));
+    EXPECT_EQ(w->store.GetInt("com.a"), 1);
+    EXPECT_EQ(w->store.GetInt("com.b"), 0);
 }
 
 // Each overlay panel of the main menu takes the icon away while it is open; the icon comes
