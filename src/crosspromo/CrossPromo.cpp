@@ -139,7 +139,14 @@ void CrossPromo::GetImage() {
         it != imagesDictionary.end() && it->second ? it->second->sprite : std::string();
 }
 
+void CrossPromo::LateUpdate() {
+    if (!pictureArrived) return;
+    pictureArrived = false;
+    GetImage();
+}
+
 void CrossPromo::Downloaded() {
+    pictureArrived = true;
     if (showOnDownload) ShowCrossPromotionIcon();
 }
 
@@ -148,7 +155,9 @@ void CrossPromo::ShowCrossPromotionIcon() {
     if (!i->downloadedSprites.empty() && i->downloadedSprites[0]) {
         i->appPlayStoreLink = i->StoreLinkFor(i->appPackage);
         if (Image* icon = i->cpIcon.get()) {
-            icon->sprite = i->downloadedSprites[0]->sprite;
+            // The current app's own picture, the one whose page a tap opens: after a rotation
+            // step that is no longer the first app's.
+            i->GetImage();
             icon->gameObject().SetActive(true);
             if (auto* animator = icon->gameObject().GetComponent<Animator>())
                 animator->SetBool("Animate", true);
@@ -156,7 +165,12 @@ void CrossPromo::ShowCrossPromotionIcon() {
     } else {
         i->showOnDownload = true;
     }
+    // A list that arrived while the icon was away had its first step skipped, and with it the
+    // picture downloads: that step runs now rather than a whole interval later.
+    const bool firstStepSkipped =
+        i->stopShowing && i->imageLink.empty() && !i->downloadedString.empty();
     i->stopShowing = false;
+    if (firstStepSkipped) i->ProcessTextData();
 }
 
 void CrossPromo::HideCrossPromotionIcon() {

@@ -61,11 +61,15 @@ private:
     std::string downloadedString;
     bool showOnDownload = false;
     bool stopShowing = false;
+    // A picture's callback runs just before the picture is placed; the icon takes the current
+    // app's picture once the frame's downloads are placed.
+    bool pictureArrived = false;
 
 public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    void LateUpdate() override;
 
     static void ShowCrossPromotionIcon();
     static void HideCrossPromotionIcon();

@@ -7,6 +7,7 @@
 
 #include "ads/AdsInappManager.h"
 #include "audio/SoundManager.h"
+#include "crosspromo/CrossPromo.h"
 #include "frontend/MenuManager.h"
 #include "frontend/VehicleManager.h"
 #include "platform/device/Device.h"
@@ -31,12 +32,16 @@ void Click() {
     if (auto* sound = FindObjectOfType<SoundManager>()) sound->ButtonSoundClip();
 }
 
-void Banner(bool show) {
-    if (!AdsInappManager::instance) return;
-    if (show)
-        AdsInappManager::instance->ShowBanner();
-    else
-        AdsInappManager::instance->HideBanner();
+// The banner and the promotion icon would sit over the calendar: they go while it is open,
+// however it opened, and come back when it closes.
+void MenuExtras(bool show) {
+    if (show) {
+        if (AdsInappManager::instance) AdsInappManager::instance->ShowBanner();
+        CrossPromo::ShowCrossPromotionIcon();
+    } else {
+        if (AdsInappManager::instance) AdsInappManager::instance->HideBanner();
+        CrossPromo::HideCrossPromotionIcon();
+    }
 }
 
 // A store edited from outside may hold any number; above the range reads as finished, below
@@ -127,7 +132,10 @@ void DailyReward::CheckReward() {
         }
     }
     ActivateReward();
-    if (autoOpenIfAvailable && day <= kLastDay) SetActive(dailyRewardPanel, true);
+    if (autoOpenIfAvailable && day <= kLastDay) {
+        SetActive(dailyRewardPanel, true);
+        MenuExtras(false);
+    }
 }
 
 // Hours and minutes count boundaries of whole hours and minutes since the epoch, not elapsed
@@ -276,7 +284,7 @@ void DailyReward::SetUpTime(int nextDay) {
 void DailyReward::ShowDailyRewardPanel() {
     Click();
     if (i) SetActive(i->dailyRewardPanel, true);
-    Banner(false);
+    MenuExtras(false);
 }
 
 void DailyReward::HideDailyRewardPanel() {
@@ -287,7 +295,7 @@ void DailyReward::HideDailyRewardPanel() {
 void DailyReward::ClosePanel() {
     Click();
     SetActive(dailyRewardPanel, false);
-    Banner(true);
+    MenuExtras(true);
 }
 
 void DailyReward::RewardPopupPanel() {

@@ -4,6 +4,7 @@
 
 #include "ads/AdsInappManager.h"
 #include "audio/SoundManager.h"
+#include "crosspromo/CrossPromo.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/fx/Animation.h"
@@ -40,6 +41,8 @@ void Rating::OpenRateus() {
     for (int s = kFirstStarWithChild; s < kStarCount; ++s) ShowStar(s, Empty);
     SetStarAnimation(true);
     SetActive(rateUs, true);
+    // The prompt is drawn over the promotion icon, which stays away until it closes.
+    CrossPromo::HideCrossPromotionIcon();
 }
 
 void Rating::StarSelected(int i) {
@@ -67,6 +70,7 @@ void Rating::RateUs() {
 void Rating::CloseRateUs() {
     Click();
     SetActive(rateUs, false);
+    CrossPromo::ShowCrossPromotionIcon();
     SetStarAnimation(true);
     ShowStar(0, filled);
     ShowStar(1, filled);

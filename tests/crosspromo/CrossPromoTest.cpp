@@ -49,9 +49,10 @@ TEST_F(CrossPromoTest, StartUpChainFetchesSettingsListAndThePicturesOfTheCategor
     EXPECT_FALSE(w.promo->downloadedSprites[1]->gameObject().activeSelf());
     EXPECT_EQ(w.promo->imagesDictionary.at("com.b").get(), w.promo->downloadedSprites[1].get());
 
-    // The first step ran before any picture was there: A is current, the icon has no sprite.
+    // The first step ran before any picture was there: A is current, and the icon takes A's
+    // picture once it is placed.
     EXPECT_EQ(w.promo->imageLink, "com.a");
-    EXPECT_EQ(w.icon->sprite, "");
+    EXPECT_EQ(w.icon->sprite, w.Sprite("com.a_3"));
     EXPECT_EQ(Stored("com.a"), 1);
     EXPECT_EQ(Stored(std::string(keys::GameToShow)), 1);
     EXPECT_FALSE(w.iconShown());  // a rotation step never shows the icon
@@ -185,11 +186,27 @@ TEST_F(CrossPromoTest, HideBeforeThePicturesKeepsTheIconHiddenAndTheRotationPaus
     EXPECT_EQ(w.promo->imageLink, "");
     EXPECT_EQ(w.PictureHits(), 0);
 
-    CrossPromo::ShowCrossPromotionIcon();  // resumes: the next firing runs the first step
-    w.Wait(100);
-    w.Settle();
+    // The step the hide skipped runs at once, not a whole interval later (the menu's calendar
+    // hides the icon at the very start of a day's first launch).
+    CrossPromo::ShowCrossPromotionIcon();
     EXPECT_EQ(w.promo->imageLink, "com.a");
+    w.Settle();
+    EXPECT_EQ(w.PictureHits(), 2);
     EXPECT_TRUE(w.iconShown());  // armed by the Show above, shown with the first picture
+    EXPECT_EQ(w.icon->sprite, w.Sprite("com.a_3"));
+    w.Wait(100);
+    EXPECT_EQ(w.promo->imageLink, "com.b");
+}
+
+// The picture's callback shows the icon just before the picture is placed; when the shown
+// app's picture is the last to arrive the icon must not stay blank until the next step.
+TEST_F(CrossPromoTest, AnIconShownBeforeThePicturesTakesTheLastArrivingPicture) {
+    w.Serve("100", std::string(kSelf) + "_3\ncom.a_3", {"com.a_3"});
+    w.Create();
+    CrossPromo::ShowCrossPromotionIcon();
+    w.Settle();
+    ASSERT_TRUE(w.iconShown());
+    EXPECT_EQ(w.icon->sprite, w.Sprite("com.a_3"));
 }
 
 TEST_F(CrossPromoTest, ShowAfterTheHoldersExistButWithoutPictureZeroShowsNoSprite) {
@@ -208,12 +225,15 @@ TEST_F(CrossPromoTest, ShowAfterTheHoldersExistButWithoutPictureZeroShowsNoSprit
     EXPECT_EQ(w.icon->sprite, "");  // A's picture never came
 }
 
-TEST_F(CrossPromoTest, ShowPutsTheFirstPictureOnWhileTheTapTargetStaysCurrent) {
+// A panel closing over the menu shows the icon again: with the picture of the app a tap opens,
+// not the first app's.
+TEST_F(CrossPromoTest, ShowPutsTheCurrentAppsPictureOnWithItsTapTarget) {
     Start("100", kList, {"com.a_3", "com.b_3"});
     w.Wait(100);
     ASSERT_EQ(w.promo->imageLink, "com.b");
+    CrossPromo::HideCrossPromotionIcon();
     CrossPromo::ShowCrossPromotionIcon();
-    EXPECT_EQ(w.icon->sprite, w.Sprite("com.a_3"));
+    EXPECT_EQ(w.icon->sprite, w.Sprite("com.b_3"));
     ASSERT_TRUE(w.button->Click());
     EXPECT_EQ(w.device.openedUrls().back(), "https://play.google.com/store/apps/details?id=com.b");
 }
