@@ -15,7 +15,7 @@
 #include "content/Scenes.h"
 #include "crosspromo/PromoWorld.h"
 #include "platform/content/Content.h"
-#include "platform/store/TempDir.h"
+#include "support/TempDir.h"
 #include "progress/Keys.h"
 
 namespace ry::test {
