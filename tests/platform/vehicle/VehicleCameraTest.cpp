@@ -221,8 +221,7 @@ TEST_F(CameraFollowTest, ANewModeSnapsIntoPlace) {
     w.Frames(1);
     camera->cameraMode = M::ThirdPerson;
     w.Frames(1);
-    EXPECT_LT(Vec3::Distance(camera->eye(), Vec3{10, camera->height, 5 - camera->distance}),
-              1e-3f);
+    EXPECT_LT(Vec3::Distance(camera->eye(), Vec3{10, camera->height, 5 - camera->distance}), 1e-3f);
 }
 
 TEST_F(CameraFollowTest, TheCameraObjectFacesWhereTheCameraLooks) {
