@@ -236,8 +236,9 @@ TEST_F(CameraFollowTest, TheCameraObjectFacesWhereTheCameraLooks) {
         const Vec3 view = (camera->lookAt() - camera->eye()).Normalized();
         EXPECT_GT(Vec3::Dot(t.forward(), view), 0.999f);
         // Hood and wheel ride with the car: its up is theirs.
-        if (mode == M::Hood || mode == M::Wheel)
+        if (mode == M::Hood || mode == M::Wheel) {
             EXPECT_GT(Vec3::Dot(t.up(), carObject->transform().up()), 0.999f);
+        }
     }
 }
 
