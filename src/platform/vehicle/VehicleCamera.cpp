@@ -1,9 +1,11 @@
 #include "platform/vehicle/VehicleCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/CarController.h"
 
 namespace ry {
@@ -60,6 +62,18 @@ void VehicleCamera::ChangeCamera() {
     cameraMode = static_cast<CameraMode>(switchCount_);
 }
 
+Vec3 VehicleCamera::ChaseEye(Vec3 target, Vec3 desired) const {
+    PhysicsWorld* world = PhysicsWorld::For(gameObject().engine());
+    if (!world) return desired;
+    // A sphere, not a ray: a thin ray would let the near plane graze the wall it slipped past.
+    const Vec3 away = desired - target;
+    const float length = away.Magnitude();
+    if (length < 1e-4f) return desired;
+    auto hit = world->SphereCast(target, desired, wallMargin, &playerCar->gameObject());
+    if (!hit) return desired;
+    return target + away * (std::max(hit->distance, 0.0f) / length);
+}
+
 void VehicleCamera::LateUpdate() {
     CarController* car = playerCar.get();
     if (!car) return;
@@ -69,37 +83,64 @@ void VehicleCamera::LateUpdate() {
     const Vec3 up = t.up();
     const Vec3 right = t.right();
 
+    const bool snap = cameraMode != lastMode_ || car != lastCar_;
+    if (snap) {
+        modeSeconds_ = 0;
+        if (cameraMode == CameraMode::Fixed) fixedEye_ = eye_;  // stays where it stood
+    } else {
+        modeSeconds_ += Time::deltaTime;
+    }
+    lastMode_ = cameraMode;
+    lastCar_ = car;
+
+    Quat rotation;
     switch (cameraMode) {
-        case CameraMode::ThirdPerson:
-            eye_ = pos - fwd * distance + Vec3::up() * height;
+        case CameraMode::ThirdPerson: {
+            // Behind the car along its heading on the ground, so a roll or a jump does not
+            // throw the camera under the floor.
+            Vec3 heading{fwd.x, 0, fwd.z};
+            heading = heading.Magnitude() > 1e-3f ? heading.Normalized() : Vec3::forward();
             lookAt_ = pos + Vec3::up() * 1.0f;
+            const Vec3 desired = pos - heading * distance + Vec3::up() * height;
+            const float follow =
+                snap ? 1.0f : 1.0f - std::exp(-chaseSmoothing * std::max(Time::deltaTime, 0.0f));
+            // The wall test runs on the smoothed point too: gliding must not carry it through one.
+            eye_ = ChaseEye(lookAt_, Vec3::Lerp(eye_, desired, follow));
+            rotation = Quat::LookRotation(lookAt_ - eye_);
             break;
+        }
         case CameraMode::Hood:
             eye_ = pos + up * 1.3f + fwd * 0.9f;
             lookAt_ = eye_ + fwd * 20.0f;
+            rotation = t.rotation();
             break;
         case CameraMode::Wheel:
             eye_ = pos + right * 1.1f + up * 0.45f - fwd * 0.3f;
             lookAt_ = eye_ + fwd * 20.0f;
+            rotation = t.rotation();
             break;
         case CameraMode::Fixed:
-            // Stays where it stood and turns to keep the car in view.
+            eye_ = fixedEye_;
             lookAt_ = pos;
+            rotation = Quat::LookRotation(lookAt_ - eye_);
             break;
         case CameraMode::Cinematic: {
-            const float angle = static_cast<float>(Time::time) * kCinematicTurnRate * kDegToRad;
+            const float angle = modeSeconds_ * kCinematicTurnRate * kDegToRad;
             const Vec3 around{std::sin(angle), 0, std::cos(angle)};
-            eye_ = pos + around * (distance * 1.4f) + Vec3::up() * (height * 1.6f);
             lookAt_ = pos;
+            eye_ = ChaseEye(pos + Vec3::up() * 1.0f,
+                            pos + around * (distance * 1.4f) + Vec3::up() * (height * 1.6f));
+            rotation = Quat::LookRotation(lookAt_ - eye_);
             break;
         }
         case CameraMode::Top:
             eye_ = pos + Vec3::up() * (distance * 3.0f);
             lookAt_ = pos;
+            // Straight down, the car's heading at the top of the picture.
+            rotation = Quat::LookRotation(Vec3{0, -1, 0}, fwd);
             break;
     }
-    transform().SetPosition(eye_);
-    transform().LookAt(lookAt_);
+    transform().SetPositionAndRotation(eye_, rotation);
 }
 
 }  // namespace ry

@@ -1,5 +1,7 @@
 #pragma once
-// The vehicle camera: follows one car in one of six modes.
+// The vehicle camera: follows one car in one of six modes. Every LateUpdate it places its own
+// object's transform (position + rotation) from the followed car's pose; a renderer's camera on
+// the same object only has to read that transform.
 #include <array>
 #include <string_view>
 
@@ -26,6 +28,10 @@ public:
 
     float distance = 7;
     float height = 2.5f;
+    // How fast the chase camera closes on where it wants to be (per second; higher = stiffer).
+    float chaseSmoothing = 6.0f;
+    // The chase camera keeps this far off any wall between it and the car.
+    float wallMargin = 0.3f;
 
     // The next-mode operation. It keeps its own switch counter, which starts at third person
     // and is independent of cameraMode: each call moves the counter one position on
@@ -41,9 +47,16 @@ public:
     Vec3 lookAt() const { return lookAt_; }
 
 private:
+    Vec3 ChaseEye(Vec3 target, Vec3 desired) const;
+
     int switchCount_ = 0;
     Vec3 eye_{0, 10, -10};
     Vec3 lookAt_{};
+    // A new mode or a new car snaps into place instead of gliding across the arena.
+    CameraMode lastMode_ = CameraMode::ThirdPerson;
+    const CarController* lastCar_ = nullptr;
+    float modeSeconds_ = 0;  // game time in the current mode (the cinematic orbit's clock)
+    Vec3 fixedEye_{};
 };
 
 }  // namespace ry

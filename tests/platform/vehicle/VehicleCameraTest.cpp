@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/physics/PhysicsTestScene.h"
 #include "platform/vehicle/CarController.h"
 #include "support/TestWorld.h"
 
@@ -157,9 +160,9 @@ TEST_F(CameraFollowTest, ThirdPersonSitsBehindAndAboveTheCarAndFollowsIt) {
     // The camera object itself is where the view is drawn from.
     EXPECT_LT(Vec3::Distance(camera->transform().position(), camera->eye()), 1e-4f);
 
-    // Turned to face +x, the car has the camera behind it on -x.
+    // Turned to face +x, the car has the camera behind it on -x once the chase has caught up.
     carObject->transform().SetRotation(Quat::Euler(0, 90, 0));
-    w.Frames(1);
+    w.Wait(3);
     EXPECT_LT(camera->eye().x, car0.x - 3.0f);
     EXPECT_NEAR(camera->eye().z, car0.z, 1e-3f);
 }
@@ -198,4 +201,95 @@ TEST_F(CameraFollowTest, TopLooksDownAndFixedStaysPut) {
 }
 
 }  // namespace
+TEST_F(CameraFollowTest, ChaseGlidesAfterTheCarInsteadOfJumping) {
+    camera->SetTarget(car);
+    w.Frames(1);
+    const Vec3 before = camera->eye();
+    carObject->transform().SetPosition({10, 0, 25});  // 20 m on in one frame
+    w.Frames(1);
+    const float moved = Vec3::Distance(camera->eye(), before);
+    EXPECT_GT(moved, 0.5f);
+    EXPECT_LT(moved, 10.0f);
+    w.Wait(3);
+    EXPECT_LT(Vec3::Distance(camera->eye(), Vec3{10, camera->height, 25 - camera->distance}),
+              0.05f);
+}
+
+TEST_F(CameraFollowTest, ANewModeSnapsIntoPlace) {
+    camera->SetTarget(car);
+    camera->cameraMode = M::Top;
+    w.Frames(1);
+    camera->cameraMode = M::ThirdPerson;
+    w.Frames(1);
+    EXPECT_LT(Vec3::Distance(camera->eye(), Vec3{10, camera->height, 5 - camera->distance}), 1e-3f);
+}
+
+TEST_F(CameraFollowTest, TheCameraObjectFacesWhereTheCameraLooks) {
+    camera->SetTarget(car);
+    carObject->transform().SetRotation(Quat::Euler(0, 30, 0));
+    for (M mode : {M::ThirdPerson, M::Hood, M::Wheel, M::Fixed, M::Cinematic, M::Top}) {
+        SCOPED_TRACE(std::string(CameraModeName(mode)));
+        camera->cameraMode = mode;
+        w.Frames(2);
+        const Transform& t = camera->transform();
+        EXPECT_LT(Vec3::Distance(t.position(), camera->eye()), 1e-4f);
+        const Vec3 view = (camera->lookAt() - camera->eye()).Normalized();
+        EXPECT_GT(Vec3::Dot(t.forward(), view), 0.999f);
+        // Hood and wheel ride with the car: its up is theirs.
+        if (mode == M::Hood || mode == M::Wheel) {
+            EXPECT_GT(Vec3::Dot(t.up(), carObject->transform().up()), 0.999f);
+        }
+    }
+}
+
+TEST_F(CameraFollowTest, CinematicCirclesTheCarSlowly) {
+    camera->SetTarget(car);
+    camera->cameraMode = M::Cinematic;
+    w.Frames(1);
+    const Vec3 pos = carObject->transform().position();
+    const Vec3 start = camera->eye() - pos;
+    w.Wait(3);
+    const Vec3 later = camera->eye() - pos;
+    // Same radius and height, a few tens of degrees round: an orbit, not a cut.
+    EXPECT_NEAR(later.Magnitude(), start.Magnitude(), 1e-3f);
+    EXPECT_NEAR(later.y, start.y, 1e-3f);
+    const Vec3 a = Vec3{start.x, 0, start.z}.Normalized();
+    const Vec3 b = Vec3{later.x, 0, later.z}.Normalized();
+    const float degrees = std::acos(std::clamp(Vec3::Dot(a, b), -1.0f, 1.0f)) * 57.29578f;
+    EXPECT_GT(degrees, 30.0f);
+    EXPECT_LT(degrees, 90.0f);
+}
+
+// The chase camera against real walls: it never ends up on the far side of one.
+class ChaseWallTest : public ::testing::Test, public PhysicsTestScene {
+protected:
+    void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
+};
+
+TEST_F(ChaseWallTest, AWallBehindTheCarPullsTheCameraIn) {
+    // The car backs onto a wall 3 m behind it; the chase point would be 7 m behind.
+    Wall("Wall", {0, 2, -3.5f}, {30, 4, 1});
+    CarController* car = Car("Player", {0, 0.8f, 1}, 0, "Player");
+    car->brake = true;
+    auto* camera = w.engine.CreateGameObject("Camera")->AddComponent<VehicleCamera>();
+    camera->SetTarget(car);
+    for (int k = 0; k < 120; ++k) {
+        w.Frames(1);
+        ASSERT_GT(camera->eye().z, -3.0f + camera->wallMargin * 0.5f) << "frame " << k;
+    }
+    // Still behind the car and looking at it.
+    EXPECT_LT(camera->eye().z, car->transform().position().z);
+    const Vec3 view = (camera->lookAt() - camera->eye()).Normalized();
+    EXPECT_GT(Vec3::Dot(camera->transform().forward(), view), 0.999f);
+}
+
+TEST_F(ChaseWallTest, TheCarsOwnBodyDoesNotPullTheCameraIn) {
+    CarController* car = Car("Player", {0, 0.8f, 0}, 0, "Player");
+    car->brake = true;
+    auto* camera = w.engine.CreateGameObject("Camera")->AddComponent<VehicleCamera>();
+    camera->SetTarget(car);
+    w.Wait(1);
+    EXPECT_GT(Vec3::Distance(camera->eye(), camera->lookAt()), camera->distance);
+}
+
 }  // namespace ry::test
