@@ -67,6 +67,8 @@ protected:
             EXPECT_FALSE(IconShown());
             Press(std::string(kCalendar) + "/Window/claimButton");
             Press(std::string(kCalendar) + "/rewardPopup/OkButton");
+            // The icon's return starts the picture downloads the hidden icon held back.
+            w->Settle();
         }
     }
     void Press(const std::string& path) {

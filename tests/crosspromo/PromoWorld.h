@@ -67,11 +67,15 @@ struct PromoWorld {
 
     // Frames, with a little wall time each, until no request is under way.
     void Settle() {
+        // A chain of requests (settings, then the list, then the pictures) leaves a frame or two
+        // between one answer and the next request: settled means idle for a run of frames.
         auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        do {
+        int idle = 0;
+        while (idle < 10 && std::chrono::steady_clock::now() < give_up) {
             Frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } while (http.activeCount() > 0 && std::chrono::steady_clock::now() < give_up);
+            idle = http.activeCount() > 0 ? 0 : idle + 1;
+        }
         Frames(1);
     }
     void Frames(int n) {
