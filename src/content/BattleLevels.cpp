@@ -105,9 +105,12 @@ void BuildArena(Engine& engine, GameObject& level, const ArenaDef& arena) {
 
     if (arena.round) {
         const float r = arena.radius;
-        GameObject* floor = Piece(engine, *root, "Floor", {}, {}, {r * 2, arena.bowlDepth, r * 2},
-                                  "floor_round", arena.floorColor);
+        GameObject* floor = engine.CreateGameObject("Floor", root);
+        floor->layer = kArenaLayer;
         BuildBowl(*floor->AddComponent<MeshCollider>(), arena);
+        // The mesh follows the collider's curve, from the centre at 0 to the rim at bowlDepth.
+        Piece(engine, *floor, "Surface", {0, arena.bowlDepth / 2, 0}, {},
+              {r * 2, arena.bowlDepth, r * 2}, "floor_bowl", arena.floorColor);
         // Straight pieces around the ring, each long enough to close the gap to the next.
         const int n = arena.segments;
         const float length = 2 * (r + t) * std::tan(kPi / static_cast<float>(n));

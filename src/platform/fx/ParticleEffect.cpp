@@ -1,5 +1,6 @@
 #include "platform/fx/ParticleEffect.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 
@@ -23,7 +24,9 @@ void ParticleEffect::Awake() {
 void ParticleEffect::Update() {
     if (!playing_) return;
     elapsed_ += Time::deltaTime;
-    if (!loop && elapsed_ + 1e-6 >= duration) playing_ = false;
+    if (loop || elapsed_ + 1e-6 < duration) return;
+    playing_ = false;
+    if (destroyWhenDone) gameObject().engine().Destroy(&gameObject());
 }
 
 }  // namespace ry

@@ -10,6 +10,7 @@ public:
     float duration = 2.0f;  // seconds it shows after Play
     bool loop = false;      // shows until Stop
     bool playOnAwake = false;
+    bool destroyWhenDone = false;  // a one-off burst removes its object once it has shown
 
     // Starts again from the beginning. Does nothing on an inactive object, as in the usual
     // engines (a hidden effect is not played).

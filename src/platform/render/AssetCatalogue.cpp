@@ -12,7 +12,7 @@ namespace {
 // Meshes MeshLibrary builds; the car ids pick a body shape each.
 constexpr std::array<std::string_view, 30> kMeshes{
     "cube",          "sphere",         "cylinder",    "wheel",        "launcher",
-    "floor",         "floor_round",    "wall",        "ramp",         "marker",
+    "floor",         "floor_bowl",     "wall",        "ramp",         "marker",
     "buoy",          "heal_buoy_ring", "heal_pad",    "pickup_power", "pickup_shield",
     "pickup_rocket", "pickup_crate",   "pillar",      "tyre_stack",   "whirlpool",
     "rocket",        "car_scrapper",   "car_bulldog", "car_hornet",   "car_juggernaut",

@@ -147,8 +147,9 @@ void Car(Builder& b, std::string_view id) {
     const float cabinH = cabinTop - chassisTop;
     b.Box({0, chassisTop + cabinH / 2, s.cabinOffset}, {s.cabinWidth, cabinH, s.cabinLength},
           kGlass, {0.88f, s.cabinTaper});
-    // A roof panel in the body colour over the glass.
-    b.Box({0, cabinTop - 0.03f, s.cabinOffset},
+    // A roof panel in the body colour over the glass, standing just proud of it: a shared top
+    // face would flicker between the two.
+    b.Box({0, cabinTop + 0.01f, s.cabinOffset},
           {s.cabinWidth * 0.86f, 0.06f, s.cabinLength * s.cabinTaper * 0.95f}, kTinted);
     // Head lights at the front (+z).
     for (float x : {-0.32f, 0.32f})
@@ -164,6 +165,45 @@ void Car(Builder& b, std::string_view id) {
             b.Cylinder({x, y0 + 0.2f, 0.53f}, 0.05f, 0.0f, 0.1f, 2, 6, kRim, kRim);
     if (s.turret)
         b.Cylinder({0, cabinTop + 0.04f, s.cabinOffset}, 0.12f, 0.1f, 0.08f, 1, 8, kDark, kDark);
+}
+
+// The WhirlPool floor: a bowl whose height grows with the square of the distance from the
+// centre, from the bottom of the unit cube at the centre to its top at radius 0.5, the same
+// curve the arena's collider follows. A flat lip runs on to radius 0.6, under the walls. Bands
+// of shade mark the slope, and arms of a swirl turn around the centre.
+void Bowl(Builder& b) {
+    constexpr int kRings = 14, kSegments = 48;
+    constexpr float kRim = 0.5f, kLip = 0.6f;
+    auto radiusOf = [](int ring) { return kRim * static_cast<float>(ring) / (kRings - 2); };
+    auto point = [&](int ring, int k) {
+        const float r = ring < kRings ? radiusOf(ring) : kLip;
+        const float a = 2 * kPi * static_cast<float>(k) / kSegments;
+        const float t = std::min(r / kRim, 1.0f);
+        return Vec3{r * std::cos(a), -0.5f + t * t, r * std::sin(a)};
+    };
+    auto shade = [&](int ring, int k) {
+        const float r = std::min(radiusOf(ring), kRim);
+        const float a = 2 * kPi * static_cast<float>(k) / kSegments;
+        const float arms = 0.5f + 0.5f * std::sin(3 * a + 28 * r);
+        const float swirl = std::max(0.0f, 1 - r / (0.6f * kRim)) * arms;
+        const float band = (ring / 2) % 2 == 0 ? 1.0f : 0.92f;
+        const float s = band * (1 - 0.35f * swirl);
+        return Color{s, s, s * (1 + 0.2f * swirl), 1};
+    };
+    for (int ring = 0; ring < kRings; ++ring)
+        for (int k = 0; k < kSegments; ++k) {
+            const Vec3 p[4] = {point(ring, k), point(ring, k + 1), point(ring + 1, k + 1),
+                               point(ring + 1, k)};
+            const Color c[4] = {shade(ring, k), shade(ring, k + 1), shade(ring + 1, k + 1),
+                                shade(ring + 1, k)};
+            // Clockwise from above: out along the radius is +x where the angle runs toward +z.
+            const Vec3 n = Vec3::Cross(p[1] - p[0], p[2] - p[0]).SqrMagnitude() > 1e-12f
+                               ? Vec3::Cross(p[1] - p[0], p[2] - p[0]).Normalized()
+                               : Vec3::Cross(p[2] - p[0], p[3] - p[0]).Normalized();
+            const std::uint32_t i = b.next();
+            for (int v = 0; v < 4; ++v) b.Vertex(p[v], n, c[v]);
+            b.mesh.indices.insert(b.mesh.indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+        }
 }
 
 }  // namespace
@@ -251,13 +291,9 @@ MeshData MeshLibrary::Build(std::string_view id) {
         b.Box({}, {1, 1, 1}, kTinted);
         for (float y : {-0.3f, 0.3f})
             b.Box({0, y, 0}, {1.02f, 0.1f, 1.02f}, {0.35f, 0.2f, 0.1f, 0});
-    } else if (id == "floor" || id == "floor_round") {
-        if (id == "floor_round") {
-            b.Cylinder({}, 0.5f, 0.5f, 1, 1, 40, kTinted, kTinted);
-        } else {
-            b.Box({}, {1, 1, 1}, kTinted);
-        }
-    } else {  // cube, wall
+    } else if (id == "floor_bowl") {
+        Bowl(b);
+    } else {  // cube, floor, wall
         b.Box({}, {1, 1, 1}, kTinted);
         if (id == "wall") b.Box({0, 0.45f, 0}, {1.0f, 0.1f, 1.06f}, {0.95f, 0.95f, 0.95f, 0});
     }

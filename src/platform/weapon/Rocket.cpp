@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/CarController.h"
@@ -36,6 +37,7 @@ bool IsOwnedBy(const Collider& c, GameObject* ownerRoot) {
 
 // The rocket's own body, for the sweep: thin, so it flies close over the floor.
 constexpr float kSweepRadius = 0.15f;
+constexpr float kBlastSeconds = 1.2f;  // how long an explosion shows
 
 bool IsCar(const Collider& c) {
     return c.gameObject().root().GetComponent<CarController>() != nullptr;
@@ -96,6 +98,13 @@ void Rocket::ExplodeAt(Engine& engine, Vec3 position, float radius, GameObject* 
     engine.events().Emit({{"event", "explosion"},
                           {"position", {position.x, position.y, position.z}},
                           {"radius", radius}});
+    // The blast shows where it happened, whatever it hits.
+    GameObject* blast = engine.CreateGameObject("RocketExplosion");
+    blast->transform().localPosition = position;
+    auto* burst = blast->AddComponent<ParticleEffect>();
+    burst->duration = kBlastSeconds;
+    burst->destroyWhenDone = true;
+    burst->Play();
     // The rule may destroy or spawn cars; hold the targets weakly so a removed one is skipped.
     std::vector<Ref<Collider>> targets;
     for (Collider* c : Targets(engine, position, radius, owner)) targets.emplace_back(c);

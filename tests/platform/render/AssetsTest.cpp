@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/content/Content.h"
@@ -40,6 +42,26 @@ TEST(AssetCatalogue, ClosedShapesAreWoundToFaceOutwardOnEveryAxis) {
             if (n.SqrMagnitude() < 1e-10f) continue;  // a cone's tip
             EXPECT_GT(Vec3::Dot(n, (a + b + c) / 3), 0) << id << " triangle " << i / 3;
         }
+    }
+}
+
+TEST(AssetCatalogue, TheBowlFacesUpAndFollowsTheArenaCurve) {
+    // The WhirlPool collider rises with the square of the distance from the centre to the rim
+    // at radius 0.5 and stays flat beyond: the drawn floor must lie on it, or cars sink into
+    // the middle and float at the edge.
+    const MeshData mesh = MeshLibrary::Build("floor_bowl");
+    for (const MeshVertex& v : mesh.vertices) {
+        const float t = std::min(std::sqrt(v.px * v.px + v.pz * v.pz) / 0.5f, 1.0f);
+        ASSERT_NEAR(v.py, -0.5f + t * t, 1e-4f);
+    }
+    for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+        const MeshVertex &a = mesh.vertices[mesh.indices[i]],
+                         &b = mesh.vertices[mesh.indices[i + 1]],
+                         &c = mesh.vertices[mesh.indices[i + 2]];
+        const Vec3 n = Vec3::Cross(Vec3{b.px - a.px, b.py - a.py, b.pz - a.pz},
+                                   Vec3{c.px - a.px, c.py - a.py, c.pz - a.pz});
+        if (n.SqrMagnitude() < 1e-12f) continue;  // the centre's fan
+        EXPECT_GT(n.y, 0) << "triangle " << i / 3;
     }
 }
 

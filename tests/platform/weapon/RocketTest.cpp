@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/engine/Time.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/physics/Collider.h"
 #include "platform/vehicle/CarController.h"
 #include "support/TestWorld.h"
@@ -107,6 +109,19 @@ TEST_F(RocketTest, AnExplosionRunsTheRuleOncePerTarget) {
     Rocket::explosionRule = nullptr;
     Rocket::ExplodeAt(w.engine, {}, 6);  // no rule installed: the blast harms nothing
     EXPECT_EQ(blasted.size(), 2u);
+}
+
+TEST_F(RocketTest, AnExplosionShowsABlastWhereItHappenedThatClearsItselfAway) {
+    Rocket::ExplodeAt(w.engine, {3, 1, -4}, 6);
+    GameObject* blast = w.engine.Find("RocketExplosion");
+    ASSERT_NE(blast, nullptr);
+    EXPECT_EQ(blast->transform().position(), (Vec3{3, 1, -4}));
+    auto* burst = blast->GetComponent<ParticleEffect>();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_TRUE(burst->isPlaying());
+    const int frames = static_cast<int>(std::ceil(burst->duration * 60)) + 2;
+    w.Frames(frames);
+    EXPECT_EQ(w.engine.Find("RocketExplosion"), nullptr);
 }
 
 TEST_F(RocketTest, FireLaunchesFromTheMuzzleOwnedByTheCar) {

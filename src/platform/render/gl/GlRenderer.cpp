@@ -265,6 +265,12 @@ void BillboardQuad(std::vector<BillboardVertex>& out, Vec3 c, Vec3 right, Vec3 u
     for (Vec3 p : {a, b, e, a, e, d}) out.push_back({p.x, p.y, p.z, col.r, col.g, col.b, col.a});
 }
 
+// How much of a world-space bar shows at this depth in front of the camera: none within 3 m,
+// all of it from 7 m on.
+float NearFade(float depth) {
+    return std::clamp((depth - 3.0f) / 4.0f, 0.0f, 1.0f);
+}
+
 }  // namespace
 
 void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiState,
@@ -393,7 +399,11 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
             const float fill = image->fillAmount();
             // A bar fills from its left edge as the player sees it.
             const Vec3 c = t.position() - camRight * (s.x * (1 - fill) / 2) - camFwd * 0.01f;
-            BillboardQuad(g.billboards, c, camRight, camUp, s.x * fill / 2, s.y / 2, image->color);
+            // A bar right in front of the lens would cover the view: it fades out up close.
+            Color col = image->color;
+            col.a *= NearFade(Vec3::Dot(c - pose.position, camFwd));
+            if (col.a <= 0) continue;
+            BillboardQuad(g.billboards, c, camRight, camUp, s.x * fill / 2, s.y / 2, col);
         }
         glDisable(GL_CULL_FACE);
         if (!g.billboards.empty()) {
