@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -18,6 +19,7 @@
 #include "platform/render/Mat4.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/UiDrawPlan.h"
 #include "platform/render/gl/Shaders.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -110,11 +112,15 @@ EffectLook LookOf(const std::string& name) {
 
 struct GlRenderer::Impl {
     bool gles = false;
-    GLuint meshProgram = 0, billboardProgram = 0, uiProgram = 0;
+    GLuint meshProgram = 0, billboardProgram = 0;
+    struct UiShader {
+        GLuint program = 0;
+        GLint screen = -1, atlas = -1;
+    };
+    std::array<UiShader, 3> uiShaders;  // by UiProgram
     GLint uViewProj = -1, uModel = -1, uNormal = -1, uColor = -1, uSun = -1, uEye = -1, uFog = -1,
           uFogColor = -1, uUnlit = -1;
     GLint bViewProj = -1;
-    GLint uiScreen = -1, uiAtlas = -1;
     std::map<std::string, GpuMesh, std::less<>> meshes;
     GLuint atlas = 0;
     int lastW = 0, lastH = 0;  // the size of the last frame drawn
@@ -125,6 +131,7 @@ struct GlRenderer::Impl {
     std::vector<BillboardVertex> billboards;
     std::vector<BillboardVertex> shades;
     UiBatch ui{GlyphAtlas::Default()};
+    UiDrawPlan uiPlan;
 
     struct Item {
         const GpuMesh* mesh;
@@ -173,7 +180,14 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     const char* header = gles ? shaders::kEsHeader : shaders::kDesktopHeader;
     g.meshProgram = Program(header, shaders::kMeshVertex, shaders::kMeshFragment);
     g.billboardProgram = Program(header, shaders::kBillboardVertex, shaders::kBillboardFragment);
-    g.uiProgram = Program(header, shaders::kUiVertex, shaders::kUiFragment);
+    const char* uiFragments[] = {shaders::kUiFlatFragment, shaders::kUiShapeFragment,
+                                 shaders::kUiGlyphFragment};
+    for (std::size_t i = 0; i < g.uiShaders.size(); ++i) {
+        Impl::UiShader& ui = g.uiShaders[i];
+        ui.program = Program(header, shaders::kUiVertex, uiFragments[i]);
+        ui.screen = glGetUniformLocation(ui.program, "uScreen");
+        ui.atlas = glGetUniformLocation(ui.program, "uAtlas");
+    }
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     g.uViewProj = loc(g.meshProgram, "uViewProj");
     g.uModel = loc(g.meshProgram, "uModel");
@@ -185,8 +199,6 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     g.uFogColor = loc(g.meshProgram, "uFogColor");
     g.uUnlit = loc(g.meshProgram, "uUnlit");
     g.bViewProj = loc(g.billboardProgram, "uViewProj");
-    g.uiScreen = loc(g.uiProgram, "uScreen");
-    g.uiAtlas = loc(g.uiProgram, "uAtlas");
 
     const GlyphAtlas& atlas = GlyphAtlas::Default();
     glGenTextures(1, &g.atlas);
@@ -243,7 +255,7 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &g.atlas);
     glDeleteProgram(g.meshProgram);
     glDeleteProgram(g.billboardProgram);
-    glDeleteProgram(g.uiProgram);
+    for (const Impl::UiShader& ui : g.uiShaders) glDeleteProgram(ui.program);
 }
 
 namespace {
@@ -429,15 +441,22 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(g.uiProgram);
-        glUniform2f(g.uiScreen, static_cast<float>(width), static_cast<float>(height));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, g.atlas);
-        glUniform1i(g.uiAtlas, 0);
-        Upload(g.uiVbo, g.uiCapacity, verts.data(), verts.size() * sizeof(UiVertex));
+        for (Impl::UiShader& ui : g.uiShaders) {
+            glUseProgram(ui.program);
+            glUniform2f(ui.screen, static_cast<float>(width), static_cast<float>(height));
+            if (ui.atlas >= 0) glUniform1i(ui.atlas, 0);
+        }
+        g.uiPlan.Plan(verts);
+        const auto& planned = g.uiPlan.vertices();
+        Upload(g.uiVbo, g.uiCapacity, planned.data(), planned.size() * sizeof(UiVertex));
         glBindVertexArray(g.uiVao);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
-        ++drawCalls_;
+        for (const UiRun& run : g.uiPlan.runs()) {
+            glUseProgram(g.uiShaders[static_cast<std::size_t>(run.program)].program);
+            glDrawArrays(GL_TRIANGLES, run.first, run.count);
+            ++drawCalls_;
+        }
     }
     glBindVertexArray(0);
     const auto t2 = Clock::now();
