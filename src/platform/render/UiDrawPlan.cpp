@@ -14,6 +14,18 @@ UiProgram UiDrawPlan::ProgramOf(const UiVertex& v) {
     return v.radius > 0 || v.border > 0 ? UiProgram::Shape : UiProgram::Flat;
 }
 
+std::size_t UiDrawPlan::FirstVisibleQuad(const std::vector<UiVertex>& in, int w, int h) {
+    for (std::size_t q = in.size() / kQuad; q-- > 0;) {
+        const UiVertex& a = in[q * kQuad];
+        const UiVertex& c = in[q * kQuad + 2];
+        if (ProgramOf(a) == UiProgram::Flat && a.a == 255 && std::min(a.x, c.x) <= 0 &&
+            std::min(a.y, c.y) <= 0 && std::max(a.x, c.x) >= static_cast<float>(w) &&
+            std::max(a.y, c.y) >= static_cast<float>(h))
+            return q;
+    }
+    return 0;
+}
+
 bool UiDrawPlan::Overlaps(const Batch& batch, const Box& b) const {
     auto apart = [&b](const Box& a) {
         return a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
@@ -24,17 +36,17 @@ bool UiDrawPlan::Overlaps(const Batch& batch, const Box& b) const {
     return false;
 }
 
-void UiDrawPlan::Plan(const std::vector<UiVertex>& in) {
+void UiDrawPlan::Plan(const std::vector<UiVertex>& in, std::size_t firstQuad) {
     const std::size_t quads = in.size() / kQuad;
-    boxes_.clear();
+    boxes_.resize(quads);
     for (Batch& b : batches_) b.quads.clear();
     used_ = 0;
-    for (std::size_t q = 0; q < quads; ++q) {
+    for (std::size_t q = firstQuad; q < quads; ++q) {
         const UiVertex& a = in[q * kQuad];
         const UiVertex& c = in[q * kQuad + 2];
         const Box box{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x),
                       std::max(a.y, c.y)};
-        boxes_.push_back(box);
+        boxes_[q] = box;
         const UiProgram program = ProgramOf(a);
         // The latest run of the same program that nothing drawn after it gets in the way of.
         Batch* target = nullptr;

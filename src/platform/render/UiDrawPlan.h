@@ -26,10 +26,14 @@ struct UiRun {
 class UiDrawPlan {
 public:
     static UiProgram ProgramOf(const UiVertex& quadCorner);
+    // The first quad that can show on a w x h screen: the last opaque box that covers all of
+    // it hides everything drawn before (0 when none does).
+    static std::size_t FirstVisibleQuad(const std::vector<UiVertex>& vertices, int w, int h);
 
     // `vertices` as UiBatch makes them: six a quad, the first and third at opposite corners.
-    // Keeps its buffers, so a steady UI allocates nothing frame to frame.
-    void Plan(const std::vector<UiVertex>& vertices);
+    // Quads before `firstQuad` are left out. Keeps its buffers, so a steady UI allocates
+    // nothing frame to frame.
+    void Plan(const std::vector<UiVertex>& vertices, std::size_t firstQuad = 0);
     const std::vector<UiVertex>& vertices() const { return out_; }
     const std::vector<UiRun>& runs() const { return runs_; }
 

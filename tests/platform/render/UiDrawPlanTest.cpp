@@ -136,5 +136,27 @@ TEST(UiDrawPlan, ProgramFollowsTheQuadsKind) {
     EXPECT_EQ(UiDrawPlan::ProgramOf(v), UiProgram::Shape);
 }
 
+// An opaque box over the whole screen hides what was drawn before it; a translucent one, or
+// one that leaves an edge uncovered, does not.
+TEST(UiDrawPlan, AnOpaqueFullScreenBoxHidesWhatLiesUnder) {
+    std::vector<UiVertex> v = Quads({{G, {10, 10, 20, 20}},
+                                     {F, {0, 0, 1280, 720}},
+                                     {S, {100, 100, 50, 50}},
+                                     {F, {0, 0, 1280, 720}},
+                                     {F, {0, 0, 1279, 720}},
+                                     {G, {10, 10, 20, 20}}});
+    for (int k = 18; k < 24; ++k) v[static_cast<std::size_t>(k)].a = 128;
+    EXPECT_EQ(UiDrawPlan::FirstVisibleQuad(v, 1280, 720), 1u);  // quad 3 is translucent
+    for (int k = 18; k < 24; ++k) v[static_cast<std::size_t>(k)].a = 255;
+    EXPECT_EQ(UiDrawPlan::FirstVisibleQuad(v, 1280, 720), 3u);
+    EXPECT_EQ(UiDrawPlan::FirstVisibleQuad(v, 1281, 720), 0u);
+    EXPECT_EQ(UiDrawPlan::FirstVisibleQuad({}, 1280, 720), 0u);
+
+    UiDrawPlan plan;
+    plan.Plan(v, 3);
+    ASSERT_EQ(plan.vertices().size(), 3u * 6);
+    EXPECT_EQ(plan.vertices().front().u, 3.0f);
+}
+
 }  // namespace
 }  // namespace ry

@@ -290,7 +290,14 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
     g.lastH = height;
     glViewport(0, 0, width, height);
 
-    Camera* camera = Camera::Main(engine);
+    // The UI is built first: an opaque panel over the whole screen hides the scene and every
+    // widget under it, and none of those pixels need drawing.
+    g.ui.Build(engine, width, height, uiState);
+    if (extraUi) extraUi(g.ui);
+    const std::size_t uiFirst = UiDrawPlan::FirstVisibleQuad(g.ui.vertices(), width, height);
+    const auto built = Clock::now();
+
+    Camera* camera = uiFirst > 0 ? nullptr : Camera::Main(engine);
     const Color sky = camera ? camera->backgroundColor : Color{0.08f, 0.1f, 0.14f, 1};
     glClearColor(sky.r, sky.g, sky.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -328,11 +335,11 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
             std::copy(n, n + 9, item.normal);
             (r->color.a < 0.999f ? g.transparent : g.opaque).push_back(item);
         }
-        // Front to back for the opaque pass (early depth rejects on software GL), back to front
-        // for what blends.
-        std::sort(g.opaque.begin(), g.opaque.end(), [](const Impl::Item& a, const Impl::Item& b) {
-            return a.mesh < b.mesh || (a.mesh == b.mesh && a.depth < b.depth);
-        });
+        // Front to back for the opaque pass: software GL shades every pixel it does not reject
+        // by depth first, and a mesh change costs far less than shading a pixel twice. Back to
+        // front for what blends.
+        std::sort(g.opaque.begin(), g.opaque.end(),
+                  [](const Impl::Item& a, const Impl::Item& b) { return a.depth < b.depth; });
         std::sort(g.transparent.begin(), g.transparent.end(),
                   [](const Impl::Item& a, const Impl::Item& b) { return a.depth > b.depth; });
 
@@ -434,8 +441,6 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
     }
     const auto t1 = Clock::now();
 
-    g.ui.Build(engine, width, height, uiState);
-    if (extraUi) extraUi(g.ui);
     const auto& verts = g.ui.vertices();
     if (!verts.empty()) {
         glDisable(GL_DEPTH_TEST);
@@ -448,7 +453,7 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
             glUniform2f(ui.screen, static_cast<float>(width), static_cast<float>(height));
             if (ui.atlas >= 0) glUniform1i(ui.atlas, 0);
         }
-        g.uiPlan.Plan(verts);
+        g.uiPlan.Plan(verts, uiFirst);
         const auto& planned = g.uiPlan.vertices();
         Upload(g.uiVbo, g.uiCapacity, planned.data(), planned.size() * sizeof(UiVertex));
         glBindVertexArray(g.uiVao);
@@ -460,8 +465,8 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
     }
     glBindVertexArray(0);
     const auto t2 = Clock::now();
-    timing_.scene = std::chrono::duration<double, std::milli>(t1 - t0).count();
-    timing_.ui = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    timing_.scene = std::chrono::duration<double, std::milli>(t1 - built).count();
+    timing_.ui = std::chrono::duration<double, std::milli>((built - t0) + (t2 - t1)).count();
 }
 
 int GlRenderer::frameWidth() const {
