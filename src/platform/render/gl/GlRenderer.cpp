@@ -10,11 +10,15 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/fx/ParticleEffect.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/BodyInterpolator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mat4.h"
 #include "platform/render/MeshLibrary.h"
@@ -24,6 +28,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleCamera.h"
 
 namespace ry {
 namespace {
@@ -141,6 +146,37 @@ struct GlRenderer::Impl {
         float depth;
     };
     std::vector<Item> opaque, transparent;
+
+    BodyInterpolator bodies;
+    double lastFixedTime = 0;
+    // Each dynamic body's pose after the latest step and where it is drawn.
+    std::unordered_map<const GameObject*, std::pair<Pose, Pose>> moves;
+
+    void InterpolateBodies(Engine& engine) {
+        const double step = Time::fixedDeltaTime;
+        const long steps = step > 0 ? std::lround((Time::fixedTime - lastFixedTime) / step) : 0;
+        lastFixedTime = Time::fixedTime;
+        bodies.BeginFrame(static_cast<int>(std::clamp(steps, 0L, 1000L)),
+                          static_cast<float>(engine.renderAlpha()));
+        moves.clear();
+        for (Collider* c : engine.FindObjectsOfType<Collider>()) {
+            if (!c->enabled() || c->isTrigger || c->bodyType != BodyType::Dynamic) continue;
+            const GameObject& o = c->gameObject();
+            if (moves.contains(&o)) continue;
+            const Pose now{o.transform().position(), o.transform().rotation()};
+            moves.emplace(&o, std::pair{now, bodies.Drawn(&o, now)});
+        }
+        bodies.EndFrame();
+    }
+
+    // `pose` of something on `o`, moved with the body that carries it, if one does.
+    Pose Carry(const GameObject& o, const Pose& pose) const {
+        if (moves.empty()) return pose;
+        for (const GameObject* a = &o; a; a = a->parent())
+            if (auto it = moves.find(a); it != moves.end())
+                return Carried(pose, it->second.first, it->second.second);
+        return pose;
+    }
 
     const GpuMesh& Mesh(const std::string& id) {
         auto it = meshes.find(id);
@@ -303,7 +339,15 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (camera && width > 0 && height > 0) {
-        const CameraPose pose = camera->Pose();
+        g.InterpolateBodies(engine);
+        // A camera that follows a car goes with the car as it is drawn, or the car would
+        // shake on the screen by the distance between the step and the drawn pose.
+        CameraPose pose = camera->Pose();
+        if (auto* follow = camera->gameObject().GetComponent<VehicleCamera>())
+            if (CarController* car = follow->playerCar.get()) {
+                const Pose drawn = g.Carry(car->gameObject(), {pose.position, pose.rotation});
+                pose = {drawn.position, drawn.rotation};
+            }
         const Mat4 viewProj =
             Mat4::Perspective(camera->fieldOfView,
                               static_cast<float>(width) / static_cast<float>(height),
@@ -318,8 +362,9 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
         for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
             if (!r->enabled()) continue;
             const Transform& t = r->transform();
-            const Vec3 pos = t.position();
-            const Quat rot = t.rotation();
+            const Pose drawn = g.Carry(r->gameObject(), {t.position(), t.rotation()});
+            const Vec3 pos = drawn.position;
+            const Quat rot = drawn.rotation;
             const Vec3 scale = Vec3::Scale(t.lossyScale(), r->size);
             Impl::Item item{&g.Mesh(r->mesh),
                             Mat4::TRS(pos, rot, scale),
@@ -376,8 +421,10 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
         // Contact shades under the cars, particles and the bars over cars, in one buffer.
         g.billboards.clear();
         for (CarController* car : engine.FindObjectsOfType<CarController>()) {
-            const Vec3 p = car->transform().position();
-            const Vec3 f = car->transform().forward();
+            const Pose drawn = g.Carry(car->gameObject(),
+                                       {car->transform().position(), car->transform().rotation()});
+            const Vec3 p = drawn.position;
+            const Vec3 f = drawn.rotation * Vec3::forward();
             const Vec3 fl{f.x, 0, f.z};
             const Vec3 fwd = fl.SqrMagnitude() > 1e-6f ? fl.Normalized() : Vec3::forward();
             const Vec3 side{fwd.z, 0, -fwd.x};
@@ -391,7 +438,8 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
             const EffectLook look = LookOf(fx->gameObject().name());
             const float life = fx->loop ? 1.0f : std::max(fx->duration, 0.01f);
             const float t = static_cast<float>(std::fmod(fx->elapsed(), life)) / life;
-            const Vec3 origin = fx->transform().position();
+            const Vec3 origin =
+                g.Carry(fx->gameObject(), {fx->transform().position(), {}}).position;
             for (int i = 0; i < look.count; ++i) {
                 const auto n = static_cast<std::uint32_t>(i * 3 + fx->playCount() * 101);
                 const float a = Hash(n) * 6.2831853f;
@@ -411,7 +459,8 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
             const Vec3 s = t.lossyScale();
             const float fill = image->fillAmount();
             // A bar fills from its left edge as the player sees it.
-            const Vec3 c = t.position() - camRight * (s.x * (1 - fill) / 2) - camFwd * 0.01f;
+            const Vec3 c = g.Carry(image->gameObject(), {t.position(), {}}).position -
+                           camRight * (s.x * (1 - fill) / 2) - camFwd * 0.01f;
             BillboardQuad(g.billboards, c, camRight, camUp, s.x * fill / 2, s.y / 2, image->color);
         }
         glDisable(GL_CULL_FACE);
