@@ -70,8 +70,9 @@ TEST_P(UiDrawPlanCases, KeepsTheOrderOfWhatOverlapsAndMergesTheRest) {
     }
     for (std::size_t i = 0; i < c.quads.size(); ++i)
         for (std::size_t j = i + 1; j < c.quads.size(); ++j)
-            if (Overlap(c.quads[i].rect, c.quads[j].rect))
+            if (Overlap(c.quads[i].rect, c.quads[j].rect)) {
                 EXPECT_LT(position[i], position[j]) << "quads " << i << " and " << j;
+            }
     EXPECT_EQ(static_cast<int>(plan.runs().size()), c.runs);
 }
 
