@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "platform/device/DesktopDevice.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
+#include "platform/render/GlyphAtlas.h"
 #include "platform/render/Png.h"
 #include "platform/render/UiBatch.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -367,6 +369,15 @@ int RunWindow(const CommandLine& commandLine, std::ostream& out, std::ostream& e
         WindowOptions options;
         if (commandLine.size) std::tie(options.width, options.height) = *commandLine.size;
         options.fullscreen = commandLine.fullscreen;
+        // The font bakes while the window and its GL context come up (the longest wait of
+        // the start); the renderer takes the atlas from there. A font that fails bakes again
+        // on the renderer's call and reports there.
+        auto atlas = std::async(std::launch::async, [] {
+            try {
+                GlyphAtlas::Default();
+            } catch (const FontError&) {
+            }
+        });
         // The window first: without a display nothing else is touched.
         backend = std::make_unique<WindowBackend>(options, scripted, err);
         game = MakeGame(commandLine, err);

@@ -5,23 +5,30 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/fx/ParticleEffect.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/BodyInterpolator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mat4.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/UiDrawPlan.h"
 #include "platform/render/gl/Shaders.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleCamera.h"
 
 namespace ry {
 namespace {
@@ -110,11 +117,15 @@ EffectLook LookOf(const std::string& name) {
 
 struct GlRenderer::Impl {
     bool gles = false;
-    GLuint meshProgram = 0, billboardProgram = 0, uiProgram = 0;
+    GLuint meshProgram = 0, billboardProgram = 0;
+    struct UiShader {
+        GLuint program = 0;
+        GLint screen = -1, atlas = -1;
+    };
+    std::array<UiShader, 3> uiShaders;  // by UiProgram
     GLint uViewProj = -1, uModel = -1, uNormal = -1, uColor = -1, uSun = -1, uEye = -1, uFog = -1,
           uFogColor = -1, uUnlit = -1;
     GLint bViewProj = -1;
-    GLint uiScreen = -1, uiAtlas = -1;
     std::map<std::string, GpuMesh, std::less<>> meshes;
     GLuint atlas = 0;
     int lastW = 0, lastH = 0;  // the size of the last frame drawn
@@ -125,6 +136,7 @@ struct GlRenderer::Impl {
     std::vector<BillboardVertex> billboards;
     std::vector<BillboardVertex> shades;
     UiBatch ui{GlyphAtlas::Default()};
+    UiDrawPlan uiPlan;
 
     struct Item {
         const GpuMesh* mesh;
@@ -134,6 +146,37 @@ struct GlRenderer::Impl {
         float depth;
     };
     std::vector<Item> opaque, transparent;
+
+    BodyInterpolator bodies;
+    double lastFixedTime = 0;
+    // Each dynamic body's pose after the latest step and where it is drawn.
+    std::unordered_map<const GameObject*, std::pair<Pose, Pose>> moves;
+
+    void InterpolateBodies(Engine& engine) {
+        const double step = Time::fixedDeltaTime;
+        const long steps = step > 0 ? std::lround((Time::fixedTime - lastFixedTime) / step) : 0;
+        lastFixedTime = Time::fixedTime;
+        bodies.BeginFrame(static_cast<int>(std::clamp(steps, 0L, 1000L)),
+                          static_cast<float>(engine.renderAlpha()));
+        moves.clear();
+        for (Collider* c : engine.FindObjectsOfType<Collider>()) {
+            if (!c->enabled() || c->isTrigger || c->bodyType != BodyType::Dynamic) continue;
+            const GameObject& o = c->gameObject();
+            if (moves.contains(&o)) continue;
+            const Pose now{o.transform().position(), o.transform().rotation()};
+            moves.emplace(&o, std::pair{now, bodies.Drawn(&o, now)});
+        }
+        bodies.EndFrame();
+    }
+
+    // `pose` of something on `o`, moved with the body that carries it, if one does.
+    Pose Carry(const GameObject& o, const Pose& pose) const {
+        if (moves.empty()) return pose;
+        for (const GameObject* a = &o; a; a = a->parent())
+            if (auto it = moves.find(a); it != moves.end())
+                return Carried(pose, it->second.first, it->second.second);
+        return pose;
+    }
 
     const GpuMesh& Mesh(const std::string& id) {
         auto it = meshes.find(id);
@@ -173,7 +216,14 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     const char* header = gles ? shaders::kEsHeader : shaders::kDesktopHeader;
     g.meshProgram = Program(header, shaders::kMeshVertex, shaders::kMeshFragment);
     g.billboardProgram = Program(header, shaders::kBillboardVertex, shaders::kBillboardFragment);
-    g.uiProgram = Program(header, shaders::kUiVertex, shaders::kUiFragment);
+    const char* uiFragments[] = {shaders::kUiFlatFragment, shaders::kUiShapeFragment,
+                                 shaders::kUiGlyphFragment};
+    for (std::size_t i = 0; i < g.uiShaders.size(); ++i) {
+        Impl::UiShader& ui = g.uiShaders[i];
+        ui.program = Program(header, shaders::kUiVertex, uiFragments[i]);
+        ui.screen = glGetUniformLocation(ui.program, "uScreen");
+        ui.atlas = glGetUniformLocation(ui.program, "uAtlas");
+    }
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     g.uViewProj = loc(g.meshProgram, "uViewProj");
     g.uModel = loc(g.meshProgram, "uModel");
@@ -185,8 +235,6 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     g.uFogColor = loc(g.meshProgram, "uFogColor");
     g.uUnlit = loc(g.meshProgram, "uUnlit");
     g.bViewProj = loc(g.billboardProgram, "uViewProj");
-    g.uiScreen = loc(g.uiProgram, "uScreen");
-    g.uiAtlas = loc(g.uiProgram, "uAtlas");
 
     const GlyphAtlas& atlas = GlyphAtlas::Default();
     glGenTextures(1, &g.atlas);
@@ -243,7 +291,7 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &g.atlas);
     glDeleteProgram(g.meshProgram);
     glDeleteProgram(g.billboardProgram);
-    glDeleteProgram(g.uiProgram);
+    for (const Impl::UiShader& ui : g.uiShaders) glDeleteProgram(ui.program);
 }
 
 namespace {
@@ -284,13 +332,28 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
     g.lastH = height;
     glViewport(0, 0, width, height);
 
-    Camera* camera = Camera::Main(engine);
+    // The UI is built first: an opaque panel over the whole screen hides the scene and every
+    // widget under it, and none of those pixels need drawing.
+    g.ui.Build(engine, width, height, uiState);
+    if (extraUi) extraUi(g.ui);
+    const std::size_t uiFirst = UiDrawPlan::FirstVisibleQuad(g.ui.vertices(), width, height);
+    const auto built = Clock::now();
+
+    Camera* camera = uiFirst > 0 ? nullptr : Camera::Main(engine);
     const Color sky = camera ? camera->backgroundColor : Color{0.08f, 0.1f, 0.14f, 1};
     glClearColor(sky.r, sky.g, sky.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (camera && width > 0 && height > 0) {
-        const CameraPose pose = camera->Pose();
+        g.InterpolateBodies(engine);
+        // A camera that follows a car goes with the car as it is drawn, or the car would
+        // shake on the screen by the distance between the step and the drawn pose.
+        CameraPose pose = camera->Pose();
+        if (auto* follow = camera->gameObject().GetComponent<VehicleCamera>())
+            if (CarController* car = follow->playerCar.get()) {
+                const Pose drawn = g.Carry(car->gameObject(), {pose.position, pose.rotation});
+                pose = {drawn.position, drawn.rotation};
+            }
         const Mat4 viewProj =
             Mat4::Perspective(camera->fieldOfView,
                               static_cast<float>(width) / static_cast<float>(height),
@@ -305,8 +368,9 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
         for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
             if (!r->enabled()) continue;
             const Transform& t = r->transform();
-            const Vec3 pos = t.position();
-            const Quat rot = t.rotation();
+            const Pose drawn = g.Carry(r->gameObject(), {t.position(), t.rotation()});
+            const Vec3 pos = drawn.position;
+            const Quat rot = drawn.rotation;
             const Vec3 scale = Vec3::Scale(t.lossyScale(), r->size);
             Impl::Item item{&g.Mesh(r->mesh),
                             Mat4::TRS(pos, rot, scale),
@@ -322,11 +386,11 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
             std::copy(n, n + 9, item.normal);
             (r->color.a < 0.999f ? g.transparent : g.opaque).push_back(item);
         }
-        // Front to back for the opaque pass (early depth rejects on software GL), back to front
-        // for what blends.
-        std::sort(g.opaque.begin(), g.opaque.end(), [](const Impl::Item& a, const Impl::Item& b) {
-            return a.mesh < b.mesh || (a.mesh == b.mesh && a.depth < b.depth);
-        });
+        // Front to back for the opaque pass: software GL shades every pixel it does not reject
+        // by depth first, and a mesh change costs far less than shading a pixel twice. Back to
+        // front for what blends.
+        std::sort(g.opaque.begin(), g.opaque.end(),
+                  [](const Impl::Item& a, const Impl::Item& b) { return a.depth < b.depth; });
         std::sort(g.transparent.begin(), g.transparent.end(),
                   [](const Impl::Item& a, const Impl::Item& b) { return a.depth > b.depth; });
 
@@ -363,8 +427,10 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
         // Contact shades under the cars, particles and the bars over cars, in one buffer.
         g.billboards.clear();
         for (CarController* car : engine.FindObjectsOfType<CarController>()) {
-            const Vec3 p = car->transform().position();
-            const Vec3 f = car->transform().forward();
+            const Pose drawn = g.Carry(car->gameObject(),
+                                       {car->transform().position(), car->transform().rotation()});
+            const Vec3 p = drawn.position;
+            const Vec3 f = drawn.rotation * Vec3::forward();
             const Vec3 fl{f.x, 0, f.z};
             const Vec3 fwd = fl.SqrMagnitude() > 1e-6f ? fl.Normalized() : Vec3::forward();
             const Vec3 side{fwd.z, 0, -fwd.x};
@@ -378,7 +444,8 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
             const EffectLook look = LookOf(fx->gameObject().name());
             const float life = fx->loop ? 1.0f : std::max(fx->duration, 0.01f);
             const float t = static_cast<float>(std::fmod(fx->elapsed(), life)) / life;
-            const Vec3 origin = fx->transform().position();
+            const Vec3 origin =
+                g.Carry(fx->gameObject(), {fx->transform().position(), {}}).position;
             for (int i = 0; i < look.count; ++i) {
                 const auto n = static_cast<std::uint32_t>(i * 3 + fx->playCount() * 101);
                 const float a = Hash(n) * 6.2831853f;
@@ -398,7 +465,8 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
             const Vec3 s = t.lossyScale();
             const float fill = image->fillAmount();
             // A bar fills from its left edge as the player sees it.
-            const Vec3 c = t.position() - camRight * (s.x * (1 - fill) / 2) - camFwd * 0.01f;
+            const Vec3 c = g.Carry(image->gameObject(), {t.position(), {}}).position -
+                           camRight * (s.x * (1 - fill) / 2) - camFwd * 0.01f;
             // A bar right in front of the lens would cover the view: it fades out up close.
             Color col = image->color;
             col.a *= NearFade(Vec3::Dot(c - pose.position, camFwd));
@@ -432,27 +500,32 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
     }
     const auto t1 = Clock::now();
 
-    g.ui.Build(engine, width, height, uiState);
-    if (extraUi) extraUi(g.ui);
     const auto& verts = g.ui.vertices();
     if (!verts.empty()) {
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(g.uiProgram);
-        glUniform2f(g.uiScreen, static_cast<float>(width), static_cast<float>(height));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, g.atlas);
-        glUniform1i(g.uiAtlas, 0);
-        Upload(g.uiVbo, g.uiCapacity, verts.data(), verts.size() * sizeof(UiVertex));
+        for (Impl::UiShader& ui : g.uiShaders) {
+            glUseProgram(ui.program);
+            glUniform2f(ui.screen, static_cast<float>(width), static_cast<float>(height));
+            if (ui.atlas >= 0) glUniform1i(ui.atlas, 0);
+        }
+        g.uiPlan.Plan(verts, uiFirst);
+        const auto& planned = g.uiPlan.vertices();
+        Upload(g.uiVbo, g.uiCapacity, planned.data(), planned.size() * sizeof(UiVertex));
         glBindVertexArray(g.uiVao);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
-        ++drawCalls_;
+        for (const UiRun& run : g.uiPlan.runs()) {
+            glUseProgram(g.uiShaders[static_cast<std::size_t>(run.program)].program);
+            glDrawArrays(GL_TRIANGLES, run.first, run.count);
+            ++drawCalls_;
+        }
     }
     glBindVertexArray(0);
     const auto t2 = Clock::now();
-    timing_.scene = std::chrono::duration<double, std::milli>(t1 - t0).count();
-    timing_.ui = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    timing_.scene = std::chrono::duration<double, std::milli>(t1 - built).count();
+    timing_.ui = std::chrono::duration<double, std::milli>((built - t0) + (t2 - t1)).count();
 }
 
 int GlRenderer::frameWidth() const {

@@ -63,7 +63,9 @@ void main() { oColor = vColor; }
 )";
 
 // The whole UI: glyphs from the atlas, and shapes (rounded boxes, circles) from a distance
-// function, so sprites need no pictures.
+// function, so sprites need no pictures. One vertex shader; a fragment shader per kind of quad
+// (UiDrawPlan), as software GL would run every branch of a shared one on every pixel. A shaded
+// shape's top-to-bottom gradient is linear in y, so the vertices carry it.
 inline constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
@@ -75,44 +77,46 @@ uniform vec2 uScreen;
 out vec2 vUV;
 out vec2 vLocal;
 out vec2 vHalf;
-out vec3 vShape;
+out vec2 vShape;
 out vec4 vColor;
 void main() {
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
     vUV = aUV;
     vLocal = aLocal;
     vHalf = aHalf;
-    vShape = aShape;
+    vShape = aShape.xy;
     vColor = aColor;
+    if (aShape.z > 1.5) vColor.rgb *= 1.15 - 0.3 * (aLocal.y / max(aHalf.y, 1.0) * 0.5 + 0.5);
 }
 )";
 
-inline constexpr const char* kUiFragment = R"(
+inline constexpr const char* kUiFlatFragment = R"(
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+inline constexpr const char* kUiGlyphFragment = R"(
 in vec2 vUV;
-in vec2 vLocal;
-in vec2 vHalf;
-in vec3 vShape;
 in vec4 vColor;
 uniform sampler2D uAtlas;
+out vec4 oColor;
+void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUV).r); }
+)";
+
+inline constexpr const char* kUiShapeFragment = R"(
+in vec2 vLocal;
+in vec2 vHalf;
+in vec2 vShape;
+in vec4 vColor;
 out vec4 oColor;
 void main() {
     float radius = vShape.x;
     float border = vShape.y;
-    float kind = vShape.z;
-    if (kind < 0.5) {
-        oColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUV).r);
-        return;
-    }
-    // Plain rectangles (backgrounds, dims) skip the distance function: most of the pixels.
-    if (kind < 1.5 && radius <= 0.0 && border <= 0.0) {
-        oColor = vColor;
-        return;
-    }
     vec2 q = abs(vLocal) - (vHalf - vec2(radius));
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
     float a = clamp(0.5 - d, 0.0, 1.0);
     vec3 rgb = vColor.rgb;
-    if (kind > 1.5) rgb *= 1.15 - 0.3 * (vLocal.y / max(vHalf.y, 1.0) * 0.5 + 0.5);
     if (border > 0.0) rgb *= mix(1.0, 0.6, clamp(d + border + 0.5, 0.0, 1.0));
     oColor = vec4(rgb, vColor.a * a);
 }
