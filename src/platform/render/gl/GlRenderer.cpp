@@ -14,10 +14,12 @@
 #include "platform/engine/Transform.h"
 #include "platform/fx/ParticleEffect.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mat4.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PictureTextures.h"
 #include "platform/render/gl/Shaders.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -106,6 +108,28 @@ EffectLook LookOf(const std::string& name) {
     return {{1.0f, 0.85f, 0.3f, 1}, 24, 2.0f, 1.5f, 0.3f};
 }
 
+std::uint32_t UploadPicture(const Picture& picture) {
+    if (picture.width <= 0 || picture.height <= 0) return 0;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, picture.rgba.data());
+    // Icons are drawn much smaller than they come: mipmaps keep them from shimmering.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+void ReleasePicture(std::uint32_t texture) {
+    const GLuint name = texture;
+    glDeleteTextures(1, &name);
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -114,7 +138,8 @@ struct GlRenderer::Impl {
     GLint uViewProj = -1, uModel = -1, uNormal = -1, uColor = -1, uSun = -1, uEye = -1, uFog = -1,
           uFogColor = -1, uUnlit = -1;
     GLint bViewProj = -1;
-    GLint uiScreen = -1, uiAtlas = -1;
+    GLint uiScreen = -1, uiAtlas = -1, uiPicture = -1;
+    PictureTextures pictures{UploadPicture, ReleasePicture};
     std::map<std::string, GpuMesh, std::less<>> meshes;
     GLuint atlas = 0;
     int lastW = 0, lastH = 0;  // the size of the last frame drawn
@@ -187,6 +212,7 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     g.bViewProj = loc(g.billboardProgram, "uViewProj");
     g.uiScreen = loc(g.uiProgram, "uScreen");
     g.uiAtlas = loc(g.uiProgram, "uAtlas");
+    g.uiPicture = loc(g.uiProgram, "uPicture");
 
     const GlyphAtlas& atlas = GlyphAtlas::Default();
     glGenTextures(1, &g.atlas);
@@ -356,16 +382,26 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
 
         // Contact shades under the cars, particles and the bars over cars, in one buffer.
         g.billboards.clear();
+        PhysicsWorld* world = PhysicsWorld::For(engine);
         for (CarController* car : engine.FindObjectsOfType<CarController>()) {
             const Vec3 p = car->transform().position();
             const Vec3 f = car->transform().forward();
             const Vec3 fl{f.x, 0, f.z};
             const Vec3 fwd = fl.SqrMagnitude() > 1e-6f ? fl.Normalized() : Vec3::forward();
-            const Vec3 side{fwd.z, 0, -fwd.x};
-            const Vec3 c{p.x, 0.03f, p.z};
+            Vec3 side{fwd.z, 0, -fwd.x}, along = fwd;
+            Vec3 c{p.x, 0.03f, p.z};
+            // On the ground under the car, following its slope (a bowl, a ramp, a jump).
+            if (world)
+                if (auto hit = world->Raycast(p, {0, -1, 0}, 8, &car->gameObject())) {
+                    const Vec3 n = hit->normal;
+                    c = hit->point + n * 0.04f;
+                    side = (side - n * Vec3::Dot(side, n)).Normalized();
+                    along = (fwd - n * Vec3::Dot(fwd, n)).Normalized();
+                }
             Vec3 half{1, 0, 2};
-            if (auto* box = car->gameObject().GetComponent<BoxCollider>()) half = box->size * 0.55f;
-            BillboardQuad(g.billboards, c, side, fwd, half.x, half.z, {0, 0, 0, 0.35f});
+            if (auto* box = car->gameObject().GetComponent<BoxCollider>())
+                half = Vec3::Scale(box->size, {0.55f, 0, 0.48f});
+            BillboardQuad(g.billboards, c, side, along, half.x, half.z, {0, 0, 0, 0.35f});
         }
         for (ParticleEffect* fx : engine.FindObjectsOfType<ParticleEffect>()) {
             if (!fx->isPlaying() || UnderCanvas(fx->gameObject())) continue;
@@ -422,6 +458,7 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
     }
     const auto t1 = Clock::now();
 
+    g.pictures.Sync(engine.imageCache());
     g.ui.Build(engine, width, height, uiState);
     if (extraUi) extraUi(g.ui);
     const auto& verts = g.ui.vertices();
@@ -434,10 +471,25 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, g.atlas);
         glUniform1i(g.uiAtlas, 0);
+        glUniform1i(g.uiPicture, 1);
         Upload(g.uiVbo, g.uiCapacity, verts.data(), verts.size() * sizeof(UiVertex));
         glBindVertexArray(g.uiVao);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
-        ++drawCalls_;
+        // Pictures split the batch: each run draws with its own texture bound beside the atlas.
+        auto drawRange = [&](std::size_t first, std::size_t count) {
+            if (count == 0) return;
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+            ++drawCalls_;
+        };
+        std::size_t at = 0;
+        for (const UiPictureRun& run : g.ui.pictureRuns()) {
+            drawRange(at, run.first - at);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, g.pictures.Find(run.sprite));
+            drawRange(run.first, run.count);
+            at = run.first + run.count;
+        }
+        drawRange(at, verts.size() - at);
+        glActiveTexture(GL_TEXTURE0);
     }
     glBindVertexArray(0);
     const auto t2 = Clock::now();

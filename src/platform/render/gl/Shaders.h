@@ -63,7 +63,7 @@ void main() { oColor = vColor; }
 )";
 
 // The whole UI: glyphs from the atlas, and shapes (rounded boxes, circles) from a distance
-// function, so sprites need no pictures.
+// function, so sprites need no pictures; downloaded pictures come from their own texture.
 inline constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
@@ -94,6 +94,7 @@ in vec2 vHalf;
 in vec3 vShape;
 in vec4 vColor;
 uniform sampler2D uAtlas;
+uniform sampler2D uPicture;
 out vec4 oColor;
 void main() {
     float radius = vShape.x;
@@ -111,6 +112,11 @@ void main() {
     vec2 q = abs(vLocal) - (vHalf - vec2(radius));
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
     float a = clamp(0.5 - d, 0.0, 1.0);
+    if (kind > 2.5) {
+        vec4 picture = texture(uPicture, vUV) * vColor;
+        oColor = vec4(picture.rgb, picture.a * a);
+        return;
+    }
     vec3 rgb = vColor.rgb;
     if (kind > 1.5) rgb *= 1.15 - 0.3 * (vLocal.y / max(vHalf.y, 1.0) * 0.5 + 0.5);
     if (border > 0.0) rgb *= mix(1.0, 0.6, clamp(d + border + 0.5, 0.0, 1.0));
