@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
@@ -75,6 +76,7 @@ struct GpuMesh {
 struct BillboardVertex {
     float x, y, z;
     float r, g, b, a;
+    float cx, cy;  // where in its quad, -1..1 from the middle; 0, 0 all over for a hard quad
 };
 
 // A small repeatable noise for particle placement: the same effect draws the same burst.
@@ -252,6 +254,9 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, bstride,
                           reinterpret_cast<void*>(offsetof(BillboardVertex, r)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, bstride,
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, cx)));
     glBindVertexArray(0);
 }
 
@@ -284,11 +289,16 @@ void Upload(GLuint vbo, std::size_t& capacity, const void* data, std::size_t byt
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+// A soft quad fades to a round edge (particles, shades); a hard one stays a rectangle (bars).
 void BillboardQuad(std::vector<BillboardVertex>& out, Vec3 c, Vec3 right, Vec3 up, float hw,
-                   float hh, Color col) {
+                   float hh, Color col, bool soft = true) {
     const Vec3 a = c - right * hw - up * hh, b = c + right * hw - up * hh;
     const Vec3 d = c - right * hw + up * hh, e = c + right * hw + up * hh;
-    for (Vec3 p : {a, b, e, a, e, d}) out.push_back({p.x, p.y, p.z, col.r, col.g, col.b, col.a});
+    const float k = soft ? 1.0f : 0.0f;
+    const std::pair<Vec3, Vec2> corners[] = {{a, {-k, -k}}, {b, {k, -k}}, {e, {k, k}},
+                                             {a, {-k, -k}}, {e, {k, k}},  {d, {-k, k}}};
+    for (auto [p, at] : corners)
+        out.push_back({p.x, p.y, p.z, col.r, col.g, col.b, col.a, at.x, at.y});
 }
 
 }  // namespace
@@ -400,7 +410,7 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
                 }
             Vec3 half{1, 0, 2};
             if (auto* box = car->gameObject().GetComponent<BoxCollider>())
-                half = Vec3::Scale(box->size, {0.55f, 0, 0.48f});
+                half = Vec3::Scale(box->size, {0.7f, 0, 0.62f});
             BillboardQuad(g.billboards, c, side, along, half.x, half.z, {0, 0, 0, 0.35f});
         }
         for (ParticleEffect* fx : engine.FindObjectsOfType<ParticleEffect>()) {
@@ -429,7 +439,8 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
             const float fill = image->fillAmount();
             // A bar fills from its left edge as the player sees it.
             const Vec3 c = t.position() - camRight * (s.x * (1 - fill) / 2) - camFwd * 0.01f;
-            BillboardQuad(g.billboards, c, camRight, camUp, s.x * fill / 2, s.y / 2, image->color);
+            BillboardQuad(g.billboards, c, camRight, camUp, s.x * fill / 2, s.y / 2, image->color,
+                          false);
         }
         glDisable(GL_CULL_FACE);
         if (!g.billboards.empty()) {

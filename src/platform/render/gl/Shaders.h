@@ -48,18 +48,26 @@ void main() {
 inline constexpr const char* kBillboardVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aCorner;
 uniform mat4 uViewProj;
 out vec4 vColor;
+out vec2 vCorner;
 void main() {
     gl_Position = uViewProj * vec4(aPos, 1.0);
     vColor = aColor;
+    vCorner = aCorner;
 }
 )";
 
+// Soft quads fade out toward a round rim: puffs rather than squares, shades without corners.
 inline constexpr const char* kBillboardFragment = R"(
 in vec4 vColor;
+in vec2 vCorner;
 out vec4 oColor;
-void main() { oColor = vColor; }
+void main() {
+    float fade = clamp(1.0 - dot(vCorner, vCorner), 0.0, 1.0);
+    oColor = vec4(vColor.rgb, vColor.a * fade * (2.0 - fade));
+}
 )";
 
 // The whole UI: glyphs from the atlas, and shapes (rounded boxes, circles) from a distance
