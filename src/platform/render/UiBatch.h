@@ -3,7 +3,8 @@
 // each widget laid out against its canvas's reference size scaled to the screen, sprites
 // drawn from their catalogue looks, texts from the glyph atlas, then the immediate-mode
 // overlay on top. One texture (the atlas) and one shader draw all of it, so the renderer
-// submits the whole UI in a single draw call. Built on the CPU, so it is tested without a
+// submits the whole UI in a single draw call, split only around downloaded pictures (each
+// run of them draws with its own texture). Built on the CPU, so it is tested without a
 // screen.
 #include <cstdint>
 #include <string_view>
@@ -17,7 +18,6 @@ namespace ry {
 class Engine;
 class GameObject;
 class ImageCache;
-struct SpriteLook;
 
 // What the fragment shader does with a quad. A picture samples the picture texture of its
 // run (UiPictureRun) instead of the atlas.
@@ -75,7 +75,6 @@ private:
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               Rect shape, float radius, float border, UiKind kind, Color c);
 
-    void Sprite(Rect r, std::string_view sprite, const SpriteLook& look, Color c, float scale);
     void Triangle(Vec2 a, Color ca, Vec2 b, Color cb, Vec2 c, Color cc);
 
     const GlyphAtlas& atlas_;
