@@ -37,7 +37,8 @@ struct UiVertex {
 // binds the picture's texture for these and the atlas alone for the rest.
 struct UiPictureRun {
     std::size_t first = 0, count = 0;  // vertices
-    std::string_view sprite;           // valid until the next Build
+    // The sprite id as the widget or the frame's overlay draw holds it: valid while they are.
+    std::string_view sprite;
 };
 
 struct UiState {

@@ -249,7 +249,9 @@ TEST_F(UiBatchTest, TheVignetteIsAFrameOfGradientsWithNothingInTheMiddle) {
             // Every triangle stays in the frame: none reaches past the inner edge.
             for (const UiVertex* p : {&a, &b, &c}) {
                 const float inset = std::min(std::min(p->x, w - p->x), std::min(p->y, h - p->y));
-                if (inset > reach - 0.01f) EXPECT_EQ(p->a, 0) << w;
+                if (inset > reach - 0.01f) {
+                    EXPECT_EQ(p->a, 0) << w;
+                }
             }
         }
         const float frame = static_cast<float>(w) * h - (w - 2 * reach) * (h - 2 * reach);
@@ -273,7 +275,6 @@ TEST_F(UiBatchTest, DownloadedPicturesDrawFromTheirOwnTextureInRuns) {
     GUI::BeginFrame();
     GUI::DrawTexture({1000, 10, 64, 64}, other);
     batch.Build(engine, 1920, 1080);
-    GUI::BeginFrame();
 
     // The two icons of one picture side by side share a run; the overlay's picture has its own.
     const auto& runs = batch.pictureRuns();
@@ -298,6 +299,7 @@ TEST_F(UiBatchTest, DownloadedPicturesDrawFromTheirOwnTextureInRuns) {
     for (const UiVertex& p : batch.vertices())
         if (p.kind == static_cast<float>(UiKind::Picture)) ++pictures;
     EXPECT_EQ(pictures, 18u);
+    GUI::BeginFrame();
     engine.SetImageCache(nullptr);
 }
 
