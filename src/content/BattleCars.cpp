@@ -40,6 +40,26 @@ GameObject* Child(GameObject& parent, const char* name) {
     return child;
 }
 
+}  // namespace
+
+std::vector<GameObject*> AddWheels(GameObject& root, const CarBodyDef& body) {
+    std::vector<GameObject*> wheels;
+    for (const WheelPlace& place : kWheels) {
+        GameObject* wheel = Child(root, place.name);
+        wheel->transform().localPosition = {place.side * body.wheelTrack, -body.size.y * kWheelDrop,
+                                            place.front * body.wheelBase};
+        auto* tyre = wheel->AddComponent<MeshRenderer>();
+        tyre->mesh = "wheel";
+        tyre->color = kWheelColor;
+        const float d = body.wheelRadius * 2;
+        tyre->size = {d * 0.6f, d, d};
+        wheels.push_back(wheel);
+    }
+    return wheels;
+}
+
+namespace {
+
 // The body: one box for the physics and the mesh, four wheels with sphere colliders (which
 // the explosion rule looks past, so a blast counts once per car).
 void BuildBody(GameObject& root, const CarBodyDef& body, float mass) {
@@ -52,18 +72,8 @@ void BuildBody(GameObject& root, const CarBodyDef& body, float mass) {
     mesh->mesh = body.mesh;
     mesh->color = body.color;
     mesh->size = body.size;
-    for (const WheelPlace& place : kWheels) {
-        GameObject* wheel = Child(root, place.name);
-        wheel->transform().localPosition = {place.side * body.wheelTrack, -body.size.y * kWheelDrop,
-                                            place.front * body.wheelBase};
-        auto* sphere = wheel->AddComponent<SphereCollider>();
-        sphere->radius = body.wheelRadius;
-        auto* tyre = wheel->AddComponent<MeshRenderer>();
-        tyre->mesh = "wheel";
-        tyre->color = kWheelColor;
-        const float d = body.wheelRadius * 2;
-        tyre->size = {d * 0.6f, d, d};
-    }
+    for (GameObject* wheel : AddWheels(root, body))
+        wheel->AddComponent<SphereCollider>()->radius = body.wheelRadius;
 }
 
 void SetUpController(CarController& car, float maxSpeed, const HandlingDef& h,

@@ -1,6 +1,7 @@
 #pragma once
 // The pieces the battle scene is made of, one file each: the cars (BattleCars.cpp), the
-// levels (BattleLevels.cpp) and the screen (BattleHud.cpp). Only BattleScene.cpp uses them.
+// levels (BattleLevels.cpp) and the screen (BattleHud.cpp). Only BattleScene.cpp uses them,
+// but for the wheels, which the menu's showroom cars wear too.
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ inline constexpr int kVehicleLayer = 8;
 inline constexpr int kArenaLayer = 9;
 // Pick-ups and zones: the physics keeps triggers in a group of their own.
 inline constexpr int kTriggerLayer = 10;
+
+// The four wheels of a car body as children of `root`, each with its tyre mesh where the
+// suspension holds it; colliders are the caller's.
+std::vector<GameObject*> AddWheels(GameObject& root, const CarBodyDef& body);
 
 Prefab PlayerCarPrefab(const PlayerCarsDef& cars, const PlayerCarDef& car);
 // `speed` scales the kind's own top speed; `aggression` is the driver's (both per level).

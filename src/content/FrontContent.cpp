@@ -21,6 +21,13 @@ GarageDef LoadGarage(ContentLibrary& content) {
     if (def.engineClip.empty()) showroom["engine_clip"].Fail("a clip id must not be empty");
     def.engineVolume = showroom["engine_volume"].Float(0, 1);
     def.confettiSeconds = showroom["confetti_seconds"].Float(0.01f, 60);
+    const ContentNode look = showroom["look"];
+    def.look.background = look["background"].Color();
+    def.look.floor = look["floor"].Color();
+    def.look.wall = look["wall"].Color();
+    def.look.stage = look["stage"].Color();
+    def.look.stageHeight = look["stage_height"].Float(0, 2);
+    def.look.shade = look["shade"].Color();
 
     const ContentNode cars = root["cars"];
     // Car i of the showroom is car i of the battle: the stored "CurrentCar" means both.

@@ -26,9 +26,20 @@ struct ShowroomCarDef {
     int power = 0;
 };
 
+// What the showroom is built of: a floor with a back wall, and a round stage under each car.
+struct ShowroomLookDef {
+    Color background{};  // what the garage's camera sees beyond the walls
+    Color floor{};
+    Color wall{};
+    Color stage{};
+    float stageHeight = 0.2f;  // metres; the cars' tyres stand on it
+    Color shade{};             // the contact shade under each car (its alpha: how dark)
+};
+
 struct GarageDef {
-    float spacing = 14;      // metres between neighbouring cars on the showroom floor
-    Vec3 cameraOffset{};     // where each car's camera stands, from the car
+    float spacing = 14;   // metres between neighbouring cars on the showroom floor
+    Vec3 cameraOffset{};  // where each car's camera stands, from the car
+    ShowroomLookDef look;
     std::string engineClip;  // what a car's own audio source plays while it is on display
     float engineVolume = 1;
     float confettiSeconds = 2;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "content/BattleContent.h"
+#include "content/BattleParts.h"
 #include "content/FrontContent.h"
 #include "content/PromoSetup.h"
 #include "content/RetentionPanels.h"
@@ -133,23 +134,64 @@ void WireMenu(MenuManager& m, const UiWiring& w) {
     m.WhirlPoolModeImg = w.Widget<Image>("WhirlPoolModeImg", "an image");
 }
 
+MeshRenderer* Solid(Engine& engine, GameObject& parent, const std::string& name, const char* mesh,
+                    Vec3 at, Vec3 size, Color color) {
+    GameObject* o = engine.CreateGameObject(name, &parent);
+    o->transform().localPosition = at;
+    auto* look = o->AddComponent<MeshRenderer>();
+    look->mesh = mesh;
+    look->size = size;
+    look->color = color;
+    return look;
+}
+
+// The room the cars stand in: a floor running under the whole row and a wall behind it, deep
+// and wide enough that every camera shot sees only showroom.
+void BuildRoom(Engine& engine, GameObject& floor, const GarageDef& garage) {
+    const ShowroomLookDef& look = garage.look;
+    const float row = garage.spacing * static_cast<float>(kCarCount - 1);
+    constexpr float kMargin = 60, kDepth = 60, kWallHeight = 12, kWallBehind = 14;
+    Solid(engine, floor, "Floor", "floor", {row / 2, -0.25f, 0}, {row + kMargin, 0.5f, kDepth},
+          look.floor);
+    Solid(engine, floor, "BackWall", "cube", {row / 2, kWallHeight / 2, -kWallBehind},
+          {row + kMargin, kWallHeight, 0.5f}, look.wall);
+    for (int end = 0; end < 2; ++end)
+        Solid(engine, floor, NumberedName("SideWall", end), "cube",
+              {end == 0 ? -kMargin / 2 : row + kMargin / 2, kWallHeight / 2,
+               -kWallBehind + kDepth / 2},
+              {0.5f, kWallHeight, kDepth}, look.wall);
+}
+
 void BuildShowroom(Engine& engine, GameObject& root, MenuManager& m, const GarageDef& garage,
                    const PlayerCarsDef& looks, const UiWiring& w) {
     GameObject* floor = engine.CreateGameObject("Showroom", &root);
     GameObject* rig = engine.CreateGameObject("CameraRig", &root);
     // What the player sees through: the rig's live shot.
-    rig->AddComponent<Camera>()->followVirtualCameras = true;
+    auto* lens = rig->AddComponent<Camera>();
+    lens->followVirtualCameras = true;
+    lens->backgroundColor = garage.look.background;
+    BuildRoom(engine, *floor, garage);
+    const float stageTop = garage.look.stageHeight;
     for (int i = 0; i < kCarCount; ++i) {
         const ShowroomCarDef& def = garage.cars[i];
         const CarBodyDef& body = looks.cars[i].body;
         const Vec3 at{garage.spacing * static_cast<float>(i), 0, 0};
+        // A round stage a little longer than the car.
+        const float stage = body.size.z * 1.35f;
+        Solid(engine, *floor, NumberedName("Stage", i), "floor_round",
+              at + Vec3{0, stageTop / 2, 0}, {stage, stageTop, stage}, garage.look.stage);
 
         GameObject* car = engine.CreateGameObject(NumberedName("Car", i), floor);
-        car->transform().localPosition = at;
         auto* look = car->AddComponent<MeshRenderer>();
         look->mesh = body.mesh;
         look->color = body.color;
         look->size = body.size;
+        // The tyres stand on the stage, as they would on the ground in battle.
+        const float wheelY = AddWheels(*car, body).front()->transform().localPosition.y;
+        const float lift = stageTop - wheelY + body.wheelRadius;
+        car->transform().localPosition = at + Vec3{0, lift, 0};
+        Solid(engine, *car, "Shade", "floor_round", {0, stageTop + 0.02f - lift, 0},
+              {body.size.x * 1.25f, 0.01f, body.size.z * 1.1f}, garage.look.shade);
         // Its engine runs while the car is on display in the open garage; the menu switches it.
         auto* engineSound = car->AddComponent<AudioSource>();
         engineSound->clip = garage.engineClip;
@@ -182,9 +224,9 @@ void BuildShowroom(Engine& engine, GameObject& root, MenuManager& m, const Garag
 
         GameObject* shot = engine.CreateGameObject(NumberedName("vCam", i), rig);
         shot->transform().localPosition = at + garage.cameraOffset;
-        // Each shot frames its car, aimed a little above the wheels.
+        // Each shot frames its car, aimed at the middle of the body.
         shot->transform().localRotation =
-            Quat::LookRotation(Vec3{0, body.size.y * 0.5f, 0} - garage.cameraOffset);
+            Quat::LookRotation(Vec3{0, lift, 0} - garage.cameraOffset);
         auto* camera = shot->AddComponent<VirtualCamera>();
         camera->priority = kIdlePriority;
         m.vCam.push_back(camera);

@@ -40,9 +40,9 @@ std::string ImageCache::SpriteIdFor(std::string_view url) {
     return id;
 }
 
-const Picture* ImageCache::Find(const std::string& spriteId) const {
+const Picture* ImageCache::Find(std::string_view spriteId) const {
     auto it = pictures_.find(spriteId);
-    return it == pictures_.end() ? nullptr : &it->second;
+    return it == pictures_.end() ? nullptr : &it->second.picture;
 }
 
 void ImageCache::Fetch(std::shared_ptr<ImageDownloader> downloader) {
@@ -69,7 +69,7 @@ void ImageCache::Poll() {
 
 void ImageCache::Place(ImageDownloader& downloader, Picture picture) {
     std::string id = SpriteIdFor(downloader.url());
-    pictures_.insert_or_assign(id, std::move(picture));
+    pictures_.insert_or_assign(id, Placed{std::move(picture), ++revision_});
     if (auto callback = std::move(downloader.callback_)) callback();
     if (Image* image = downloader.target_.get()) image->sprite = id;
 }

@@ -35,8 +35,18 @@ public:
     // The sprite id an image shows once the picture at `url` is placed in it.
     static std::string SpriteIdFor(std::string_view url);
     // A placed picture by sprite id (null for anything else).
-    const Picture* Find(const std::string& spriteId) const;
+    const Picture* Find(std::string_view spriteId) const;
     std::size_t pictureCount() const { return pictures_.size(); }
+
+    // Every placed picture with its stamp, which is new each time a picture is placed (a
+    // picture placed again under the same id gets a new one); `revision` moves on with every
+    // placement, so a renderer that saw it unchanged has nothing to upload.
+    struct Placed {
+        Picture picture;
+        std::uint64_t stamp = 0;
+    };
+    const std::map<std::string, Placed, std::less<>>& pictures() const { return pictures_; }
+    std::uint64_t revision() const { return revision_; }
 
     // Serves one downloader: from the cache (placed in the next poll) or from the server.
     void Fetch(std::shared_ptr<ImageDownloader> downloader);
@@ -50,7 +60,8 @@ private:
 
     HttpClient& http_;
     std::filesystem::path dir_;
-    std::map<std::string, Picture, std::less<>> pictures_;
+    std::map<std::string, Placed, std::less<>> pictures_;
+    std::uint64_t revision_ = 0;
     struct Ready {
         std::shared_ptr<ImageDownloader> downloader;
         Picture picture;

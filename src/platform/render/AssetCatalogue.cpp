@@ -39,6 +39,13 @@ SpriteLook Button(Color c, std::string icon = {}) {
             .shaded = true,
             .icon = std::move(icon)};
 }
+// A calendar day: its day and reward labels sit above and below the icon.
+SpriteLook DayCard(Color c, std::string icon, Color iconColor = Rgb(0xFFFFFF)) {
+    SpriteLook look = Button(c, std::move(icon));
+    look.iconColor = iconColor;
+    look.iconWithLabels = true;
+    return look;
+}
 SpriteLook Round(Color c, std::string icon) {
     return {.shape = SpriteShape::Circle,
             .color = c,
@@ -50,7 +57,7 @@ SpriteLook Round(Color c, std::string icon) {
 const std::map<std::string, SpriteLook, std::less<>>& Sprites() {
     static const std::map<std::string, SpriteLook, std::less<>> table{
         // Battle HUD.
-        {"hud/vignette", Flat(Rgb(0x000000, 0.0f))},
+        {"hud/vignette", {.shape = SpriteShape::EdgeShade, .color = Rgb(0x000000, 0.85f)}},
         {"hud/health_back", Panel(Rgb(0xFFFFFF), 14)},
         {"hud/health_fill", {.shape = SpriteShape::Rounded, .color = Rgb(0xFFFFFF), .radius = 10}},
         {"hud/counter_back", Panel(Rgb(0xFFFFFF), 18)},
@@ -102,7 +109,8 @@ const std::map<std::string, SpriteLook, std::less<>>& Sprites() {
         // The menu and the boot scenes.
         {"ui/splash_back", Flat(Rgb(0x17202A))},
         {"ui/loading_back", Flat(Rgb(0x1B2631))},
-        {"ui/menu_back", Flat(Rgb(0x1F2A36, 0.6f))},
+        // Opaque: the menu's panels stand in front of the showroom, which only the garage shows.
+        {"ui/menu_back", Flat(Rgb(0x34495E))},
         {"ui/btn_plain", Button(Rgb(0x34495E))},
         {"ui/btn_play", Button(Rgb(0x27AE60), "\u25B6")},
         {"ui/btn_exit", Round(Rgb(0xC0392B), "\u2715")},
@@ -128,10 +136,10 @@ const std::map<std::string, SpriteLook, std::less<>>& Sprites() {
         {"ui/maletoggle", Round(Rgb(0x2E86C1), "\u2642")},
         {"ui/femaletoggle", Round(Rgb(0xC2185B), "\u2640")},
         // The daily reward calendar and the star prompt.
-        {"daily/day_active", Button(Rgb(0x27AE60), "\u2605")},
-        {"daily/day_claimed", Button(Rgb(0x566573), "\u2714")},
-        {"daily/day_locked", Button(Rgb(0x34495E), "\u2716")},
-        {"daily/day_next", Button(Rgb(0xE67E22), "\u2192")},
+        {"daily/day_active", DayCard(Rgb(0x27AE60), "\u2605")},
+        {"daily/day_claimed", DayCard(Rgb(0x566573), "\u2714")},
+        {"daily/day_locked", DayCard(Rgb(0x34495E), "\u2716", Rgb(0x85929E))},
+        {"daily/day_next", DayCard(Rgb(0xE67E22), "\u2192")},
         {"daily/tick", Round(Rgb(0x27AE60), "\u2714")},
         {"menu/btn_rate_us", Round(Rgb(0xF1C40F), "\u2605")},
         {"rate/star_filled",

@@ -16,7 +16,9 @@ class ContentNode;
 
 // How a sprite is drawn: a shape filled with `color` (tinted by the Image's colour), with an
 // optional border and a text icon drawn over it.
-enum class SpriteShape { Rect, Rounded, Circle };
+// `EdgeShade` darkens the rectangle's rim toward its edges and leaves its middle untouched (a
+// vignette that costs no blending over most of the screen).
+enum class SpriteShape { Rect, Rounded, Circle, EdgeShade };
 
 struct SpriteLook {
     SpriteShape shape = SpriteShape::Rect;
@@ -26,6 +28,9 @@ struct SpriteLook {
     bool shaded = false;  // a soft top-to-bottom light, for buttons and panels
     std::string icon;     // text drawn centred over the shape (UTF-8), empty for none
     Color iconColor{1, 1, 1, 1};
+    // The icon shows on a widget with labels of its own too (labels that leave its middle
+    // free); otherwise the words say what a labelled button does.
+    bool iconWithLabels = false;
 };
 
 class AssetCatalogue {

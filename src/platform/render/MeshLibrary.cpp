@@ -144,7 +144,8 @@ void Car(Builder& b, std::string_view id) {
     const float y0 = -0.3f, chassisTop = y0 + s.chassisHeight;
     b.Box({0, (y0 + chassisTop) / 2, 0}, {1, chassisTop - y0, 1}, kTinted, {0.96f, 0.97f});
     const float cabinTop = 0.5f;
-    const float cabinH = cabinTop - chassisTop;
+    // The glass stops just under the roof panel, so the two never fight over the same depth.
+    const float cabinH = cabinTop - 0.01f - chassisTop;
     b.Box({0, chassisTop + cabinH / 2, s.cabinOffset}, {s.cabinWidth, cabinH, s.cabinLength},
           kGlass, {0.88f, s.cabinTaper});
     // A roof panel in the body colour over the glass, standing just proud of it: a shared top

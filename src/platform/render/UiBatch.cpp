@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Gui.h"
 #include "platform/engine/Transform.h"
+#include "platform/net/ImageCache.h"
 #include "platform/render/AssetCatalogue.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -18,6 +19,11 @@
 
 namespace ry {
 namespace {
+
+// How far a vignette reaches in from the screen's edges, as a share of its shorter side.
+constexpr float kEdgeShadeReach = 0.16f;
+// Downloaded pictures (app icons) get softly rounded corners, as a share of their shorter side.
+constexpr float kPictureCorner = 0.12f;
 
 std::uint8_t Byte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -87,6 +93,65 @@ void UiBatch::AddShape(Rect r, Color c, float radius, float border, bool shaded)
     radius = std::min(radius, std::min(r.width, r.height) / 2);
     Quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 0, 0, r, radius, border,
          shaded ? UiKind::ShadedShape : UiKind::Shape, c);
+}
+
+void UiBatch::Triangle(Vec2 a, Color ca, Vec2 b, Color cb, Vec2 c, Color cc) {
+    // A plain shape without corners or border: the shader passes the interpolated colour on.
+    const float k = static_cast<float>(UiKind::Shape);
+    for (auto [p, col] : {std::pair{a, ca}, std::pair{b, cb}, std::pair{c, cc}})
+        vertices_.push_back({p.x, p.y, 0, 0, 0, 0, 0, 0, 0, 0, k, Byte(col.r), Byte(col.g),
+                             Byte(col.b), Byte(col.a)});
+}
+
+void UiBatch::AddEdgeShade(Rect r, Color c, float width) {
+    width = std::min({width, r.width / 2, r.height / 2});
+    if (width <= 0 || c.a <= 0) return;
+    // Two rings: the darkness falls off quickly near the rim and slowly further in.
+    struct Band {
+        float inset, alpha;
+    };
+    const Band bands[] = {{0, 1}, {0.4f, 0.35f}, {1, 0}};
+    const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    for (int b = 0; b < 2; ++b) {
+        const float d0 = bands[b].inset * width, d1 = bands[b + 1].inset * width;
+        const Color o{c.r, c.g, c.b, c.a * bands[b].alpha};
+        const Color i{c.r, c.g, c.b, c.a * bands[b + 1].alpha};
+        // Outer and inner edges of the ring.
+        const float ox0 = x0 + d0, oy0 = y0 + d0, ox1 = x1 - d0, oy1 = y1 - d0;
+        const float ix0 = x0 + d1, iy0 = y0 + d1, ix1 = x1 - d1, iy1 = y1 - d1;
+        auto strip = [&](Vec2 a, Vec2 bb, Color ca, Vec2 cc, Vec2 dd, Color cd) {
+            // a-bb along the outer edge, cc-dd along the inner one.
+            Triangle(a, ca, bb, ca, dd, cd);
+            Triangle(a, ca, dd, cd, cc, cd);
+        };
+        strip({ix0, oy0}, {ix1, oy0}, o, {ix0, iy0}, {ix1, iy0}, i);  // top
+        strip({ix0, oy1}, {ix1, oy1}, o, {ix0, iy1}, {ix1, iy1}, i);  // bottom
+        strip({ox0, iy0}, {ox0, iy1}, o, {ix0, iy0}, {ix0, iy1}, i);  // left
+        strip({ox1, iy0}, {ox1, iy1}, o, {ix1, iy0}, {ix1, iy1}, i);  // right
+        // A corner is as dark as the nearer of its two edges: split along the diagonal from
+        // the outer to the inner corner, each half is linear.
+        auto corner = [&](Vec2 out, Vec2 in) {
+            const Vec2 side1{in.x, out.y}, side2{out.x, in.y};
+            Triangle(out, o, side1, o, in, i);
+            Triangle(out, o, in, i, side2, o);
+        };
+        corner({ox0, oy0}, {ix0, iy0});
+        corner({ox1, oy0}, {ix1, iy0});
+        corner({ox0, oy1}, {ix0, iy1});
+        corner({ox1, oy1}, {ix1, iy1});
+    }
+}
+
+void UiBatch::AddPicture(Rect r, std::string_view sprite, Color c, float radius) {
+    if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
+    radius = std::min(radius, std::min(r.width, r.height) / 2);
+    const std::size_t first = vertices_.size();
+    Quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, r, radius, 0, UiKind::Picture, c);
+    if (!pictures_.empty() && pictures_.back().sprite == sprite &&
+        pictures_.back().first + pictures_.back().count == first)
+        pictures_.back().count += 6;
+    else
+        pictures_.push_back({first, 6, sprite});
 }
 
 namespace {
@@ -178,18 +243,29 @@ void UiBatch::Object(GameObject& o, int w, int h, const UiState& state) {
         Color color = graphic->color;
         if (auto* image = dynamic_cast<Image*>(graphic)) {
             const std::optional<SpriteLook> found = AssetCatalogue::Sprite(image->sprite);
+            // The widget's own alpha (and the washed-out look) fades its icon, not the
+            // sprite's: an icon on a transparent sprite (stars) is still seen.
+            const float iconAlpha = disabled ? Disabled(color).a : color.a;
+            const bool picture = !found && cache_ && cache_->Find(image->sprite);
             const SpriteLook& look = found ? *found : AssetCatalogue::FallbackSprite();
-            color = Mul(look.color, color);
+            if (!picture) color = Mul(look.color, color);
             if (disabled) color = Disabled(color);
             if (pressed) color = {color.r * 0.78f, color.g * 0.78f, color.b * 0.78f, color.a};
             Rect r = rect;
             r.width *= image->fillAmount();
+            if (picture) {
+                AddPicture(r, image->sprite, color, std::min(r.width, r.height) * kPictureCorner);
+                continue;
+            }
             const float radius = look.shape == SpriteShape::Circle ? 1e6f : look.radius * s;
-            AddShape(r, color, radius, look.border * s, look.shaded);
+            if (look.shape == SpriteShape::EdgeShade)
+                AddEdgeShade(r, color, std::min(r.width, r.height) * kEdgeShadeReach);
+            else
+                AddShape(r, color, radius, look.border * s, look.shaded);
             // A labelled button says what it does in words; the icon is for bare ones.
-            if (!look.icon.empty() && !o.GetComponentInChildren<Text>())
+            if (!look.icon.empty() && (look.iconWithLabels || !o.GetComponentInChildren<Text>()))
                 AddText(look.icon, rect, std::min(rect.width, rect.height) * 0.55f,
-                        Mul(look.iconColor, {1, 1, 1, color.a}));
+                        Mul(look.iconColor, {1, 1, 1, iconAlpha}));
         } else if (auto* text = dynamic_cast<Text*>(graphic)) {
             if (disabled) color = Disabled(color);
             AddText(text->text, rect, static_cast<float>(text->fontSize) * s, color);
@@ -230,7 +306,9 @@ void UiBatch::Object(GameObject& o, int w, int h, const UiState& state) {
 
 void UiBatch::Build(Engine& engine, int w, int h, const UiState& state) {
     vertices_.clear();
+    pictures_.clear();
     glyphs_ = 0;
+    cache_ = engine.imageCache();
     std::vector<Canvas*> canvases;
     for (auto* c : engine.FindObjectsOfType<Canvas>())
         if (c->enabled() && !HasCanvasAbove(c->gameObject())) canvases.push_back(c);
@@ -241,6 +319,10 @@ void UiBatch::Build(Engine& engine, int w, int h, const UiState& state) {
 
     for (const GuiDraw& draw : GUI::draws()) {
         const std::optional<SpriteLook> look = AssetCatalogue::Sprite(draw.texture);
+        if (!look && cache_ && cache_->Find(draw.texture)) {
+            AddPicture(draw.rect, draw.texture, draw.color, 0);
+            continue;
+        }
         const SpriteLook& l = look ? *look : AssetCatalogue::FallbackSprite();
         AddShape(draw.rect, Mul(l.color, draw.color),
                  l.shape == SpriteShape::Circle ? 1e6f : l.radius, l.border, l.shaded);

@@ -11,6 +11,7 @@ constexpr std::size_t kQuad = 6;
 
 UiProgram UiDrawPlan::ProgramOf(const UiVertex& v) {
     if (v.kind < 0.5f) return UiProgram::Glyph;
+    if (v.kind > 2.5f) return UiProgram::Picture;
     return v.radius > 0 || v.border > 0 ? UiProgram::Shape : UiProgram::Flat;
 }
 
@@ -50,7 +51,7 @@ void UiDrawPlan::Plan(const std::vector<UiVertex>& in, std::size_t firstQuad) {
         const UiProgram program = ProgramOf(a);
         // The latest run of the same program that nothing drawn after it gets in the way of.
         Batch* target = nullptr;
-        for (std::size_t b = used_; b-- > 0;) {
+        for (std::size_t b = program == UiProgram::Picture ? 0 : used_; b-- > 0;) {
             if (batches_[b].program == program) {
                 target = &batches_[b];
                 break;
@@ -74,7 +75,8 @@ void UiDrawPlan::Plan(const std::vector<UiVertex>& in, std::size_t firstQuad) {
     for (std::size_t b = 0; b < used_; ++b) {
         const Batch& batch = batches_[b];
         runs_.push_back({batch.program, static_cast<int>(out_.size()),
-                         static_cast<int>(batch.quads.size() * kQuad)});
+                         static_cast<int>(batch.quads.size() * kQuad),
+                         static_cast<std::size_t>(batch.quads.front()) * kQuad});
         for (int q : batch.quads) {
             const auto first =
                 in.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(q) * kQuad);

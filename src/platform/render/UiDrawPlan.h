@@ -12,15 +12,17 @@
 namespace ry {
 
 enum class UiProgram : std::uint8_t {
-    Flat,   // a box without rounding or border: its colour (gradients come from the vertices)
-    Shape,  // rounded or bordered: the distance function
-    Glyph,  // the atlas's coverage
+    Flat,     // a box without rounding or border: its colour (gradients come from the vertices)
+    Shape,    // rounded or bordered: the distance function
+    Glyph,    // the atlas's coverage
+    Picture,  // a downloaded picture: a run of its own, as each binds its own texture
 };
 
 struct UiRun {
     UiProgram program;
-    int first;  // vertex index
-    int count;  // vertices
+    int first;           // vertex index
+    int count;           // vertices
+    std::size_t source;  // the input's vertex index of the run's first quad
 };
 
 class UiDrawPlan {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/engine/Gui.h"
+#include "platform/net/CurlHttpClient.h"
 #include "platform/render/UiBatch.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -11,6 +12,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/WidgetFixture.h"
+#include "support/CachedPictures.h"
+#include "support/TempDir.h"
+#include "support/TestPictures.h"
 
 namespace ry {
 namespace {
@@ -198,6 +202,105 @@ TEST_F(UiBatchTest, TheOverlayDrawsOnTopOfTheCanvases) {
     ASSERT_EQ(shapes.size(), 2u);
     EXPECT_EQ(shapes[1], (Rect{500, 600, 64, 32}));
     GUI::BeginFrame();
+}
+
+TEST_F(UiBatchTest, AnIconOnATransparentSpriteShowsAndFadesWithItsWidget) {
+    // The star prompt's stars are icons over nothing.
+    Image* star = Sprite(Widget("Star", {0, 0, 116, 116}), "rate/star_filled");
+    batch.Build(engine, 1920, 1080);
+    ASSERT_EQ(batch.glyphCount(), 1);
+    EXPECT_EQ(batch.vertices().back().a, 255);
+    star->color = {1, 1, 1, 0.5f};
+    batch.Build(engine, 1920, 1080);
+    ASSERT_EQ(batch.glyphCount(), 1);
+    EXPECT_NEAR(batch.vertices().back().a, 128, 1);
+}
+
+// The vignette darkens a frame along the screen's edges and puts no vertex in the middle: the
+// triangles tile the frame exactly (no overlap, no gap), dark at the rim, clear inside.
+TEST_F(UiBatchTest, TheVignetteIsAFrameOfGradientsWithNothingInTheMiddle) {
+    GameObject* o = Widget("Vignette", {0, 0, 1920, 1080});
+    auto* rt = o->GetComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    Sprite(o, "hud/vignette")->color = {1, 1, 1, 0.5f};
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        batch.Build(engine, w, h);
+        const auto& v = batch.vertices();
+        ASSERT_FALSE(v.empty());
+        ASSERT_EQ(v.size() % 3, 0u);
+        float reach = 0, area = 0;
+        int rim = 0;
+        for (const UiVertex& p : v) {
+            const float inset = std::min(std::min(p.x, w - p.x), std::min(p.y, h - p.y));
+            ASSERT_GE(inset, -0.01f);
+            reach = std::max(reach, inset);
+            if (inset < 0.01f) {
+                ++rim;
+                EXPECT_GT(p.a, 90) << w;
+            }
+        }
+        ASSERT_GT(reach, 0);
+        EXPECT_LT(reach, std::min(w, h) * 0.25f) << w;
+        for (std::size_t i = 0; i < v.size(); i += 3) {
+            const UiVertex &a = v[i], &b = v[i + 1], &c = v[i + 2];
+            area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+            // Every triangle stays in the frame: none reaches past the inner edge.
+            for (const UiVertex* p : {&a, &b, &c}) {
+                const float inset = std::min(std::min(p->x, w - p->x), std::min(p->y, h - p->y));
+                if (inset > reach - 0.01f) {
+                    EXPECT_EQ(p->a, 0) << w;
+                }
+            }
+        }
+        const float frame = static_cast<float>(w) * h - (w - 2 * reach) * (h - 2 * reach);
+        EXPECT_NEAR(area, frame, frame * 1e-3f) << w;
+        EXPECT_GT(rim, 0);
+    }
+}
+
+TEST_F(UiBatchTest, DownloadedPicturesDrawFromTheirOwnTextureInRuns) {
+    test::TempDir dir;
+    CurlHttpClient http;
+    ImageCache cache{http, dir / "images"};
+    engine.SetImageCache(&cache);
+    const std::string icon = test::PlaceCached(cache, "http://x/icon", test::MakePng(8, 8));
+    const std::string other = test::PlaceCached(cache, "http://x/other", test::MakePng(8, 8));
+
+    Sprite(Widget("Panel", {0, 0, 400, 400}), "ui/panel");
+    Sprite(Widget("Icon", {100, 200, 180, 180}), icon.c_str());
+    Sprite(Widget("Twin", {300, 200, 180, 180}), icon.c_str());
+    Widget("Label", {0, 400, 400, 60})->AddComponent<Text>()->text = "GO";
+    GUI::BeginFrame();
+    GUI::DrawTexture({1000, 10, 64, 64}, other);
+    batch.Build(engine, 1920, 1080);
+
+    // The two icons of one picture side by side share a run; the overlay's picture has its own.
+    const auto& runs = batch.pictureRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].sprite, icon);
+    EXPECT_EQ(runs[0].count, 12u);
+    EXPECT_EQ(runs[1].sprite, other);
+    EXPECT_EQ(runs[1].count, 6u);
+    EXPECT_EQ(runs[1].first + runs[1].count, batch.vertices().size());
+    const UiVertex& first = batch.vertices()[runs[0].first];
+    EXPECT_EQ(first.kind, static_cast<float>(UiKind::Picture));
+    EXPECT_FLOAT_EQ(first.x, 100);
+    EXPECT_FLOAT_EQ(first.y, 200);
+    // The whole picture over the whole rectangle.
+    const UiVertex& far = batch.vertices()[runs[0].first + 2];
+    EXPECT_FLOAT_EQ(far.u, 1);
+    EXPECT_FLOAT_EQ(far.v, 1);
+    for (const UiPictureRun& run : runs)
+        for (std::size_t i = run.first; i < run.first + run.count; ++i)
+            EXPECT_EQ(batch.vertices()[i].kind, static_cast<float>(UiKind::Picture));
+    std::size_t pictures = 0;
+    for (const UiVertex& p : batch.vertices())
+        if (p.kind == static_cast<float>(UiKind::Picture)) ++pictures;
+    EXPECT_EQ(pictures, 18u);
+    GUI::BeginFrame();
+    engine.SetImageCache(nullptr);
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ std::vector<UiVertex> Quads(const std::vector<Q>& quads) {
     std::vector<UiVertex> v;
     for (std::size_t i = 0; i < quads.size(); ++i) {
         const Rect& r = quads[i].rect;
-        const float kind = quads[i].program == UiProgram::Glyph ? 0.0f : 1.0f;
+        const float kind = quads[i].program == UiProgram::Glyph     ? 0.0f
+                           : quads[i].program == UiProgram::Picture ? 3.0f
+                                                                    : 1.0f;
         const float radius = quads[i].program == UiProgram::Shape ? 4.0f : 0.0f;
         const float x1 = r.x + r.width, y1 = r.y + r.height;
         const float id = static_cast<float>(i);
@@ -62,6 +64,9 @@ TEST_P(UiDrawPlanCases, KeepsTheOrderOfWhatOverlapsAndMergesTheRest) {
             EXPECT_EQ(run.program, c.quads[id].program) << "quad " << id;
             EXPECT_EQ(position[id], -1) << "quad " << id << " drawn twice";
             position[id] = v / 6;
+            if (v == run.first) {
+                EXPECT_EQ(run.source, id * 6) << "quad " << id;
+            }
             for (int k = 0; k < 6; ++k)
                 EXPECT_EQ(out[static_cast<std::size_t>(v + k)].x,
                           in[id * 6 + static_cast<std::size_t>(k)].x);
@@ -76,7 +81,8 @@ TEST_P(UiDrawPlanCases, KeepsTheOrderOfWhatOverlapsAndMergesTheRest) {
     EXPECT_EQ(static_cast<int>(plan.runs().size()), c.runs);
 }
 
-constexpr UiProgram F = UiProgram::Flat, S = UiProgram::Shape, G = UiProgram::Glyph;
+constexpr UiProgram F = UiProgram::Flat, S = UiProgram::Shape, G = UiProgram::Glyph,
+                    P = UiProgram::Picture;
 
 INSTANTIATE_TEST_SUITE_P(
     Ui, UiDrawPlanCases,
@@ -108,6 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
                           {G, {0, 10, 10, 10}},
                           {F, {10, 10, 10, 10}}},
                          2},
+                    // Each picture binds its own texture: apart as they are, two never share
+                    // a run, while the frames around them do.
+                    Case{"pictures",
+                         {{S, {0, 0, 100, 100}},
+                          {P, {10, 10, 80, 80}},
+                          {S, {200, 0, 100, 100}},
+                          {P, {210, 10, 80, 80}}},
+                         3},
                     // A glyph under a box cannot join a later glyph run past that box.
                     Case{"covered",
                          {{G, {0, 0, 10, 10}},

@@ -18,11 +18,13 @@
 #include "platform/engine/Transform.h"
 #include "platform/fx/ParticleEffect.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/BodyInterpolator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mat4.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PictureTextures.h"
 #include "platform/render/UiDrawPlan.h"
 #include "platform/render/gl/Shaders.h"
 #include "platform/ui/Canvas.h"
@@ -80,6 +82,7 @@ struct GpuMesh {
 struct BillboardVertex {
     float x, y, z;
     float r, g, b, a;
+    float cx, cy;  // where in its quad, -1..1 from the middle; 0, 0 all over for a hard quad
 };
 
 // A small repeatable noise for particle placement: the same effect draws the same burst.
@@ -113,6 +116,28 @@ EffectLook LookOf(const std::string& name) {
     return {{1.0f, 0.85f, 0.3f, 1}, 24, 2.0f, 1.5f, 0.3f};
 }
 
+std::uint32_t UploadPicture(const Picture& picture) {
+    if (picture.width <= 0 || picture.height <= 0) return 0;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, picture.rgba.data());
+    // Icons are drawn much smaller than they come: mipmaps keep them from shimmering.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+void ReleasePicture(std::uint32_t texture) {
+    const GLuint name = texture;
+    glDeleteTextures(1, &name);
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -120,12 +145,13 @@ struct GlRenderer::Impl {
     GLuint meshProgram = 0, billboardProgram = 0;
     struct UiShader {
         GLuint program = 0;
-        GLint screen = -1, atlas = -1;
+        GLint screen = -1, atlas = -1, picture = -1;
     };
-    std::array<UiShader, 3> uiShaders;  // by UiProgram
+    std::array<UiShader, 4> uiShaders;  // by UiProgram
     GLint uViewProj = -1, uModel = -1, uNormal = -1, uColor = -1, uSun = -1, uEye = -1, uFog = -1,
           uFogColor = -1, uUnlit = -1;
     GLint bViewProj = -1;
+    PictureTextures pictures{UploadPicture, ReleasePicture};
     std::map<std::string, GpuMesh, std::less<>> meshes;
     GLuint atlas = 0;
     int lastW = 0, lastH = 0;  // the size of the last frame drawn
@@ -217,12 +243,13 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     g.meshProgram = Program(header, shaders::kMeshVertex, shaders::kMeshFragment);
     g.billboardProgram = Program(header, shaders::kBillboardVertex, shaders::kBillboardFragment);
     const char* uiFragments[] = {shaders::kUiFlatFragment, shaders::kUiShapeFragment,
-                                 shaders::kUiGlyphFragment};
+                                 shaders::kUiGlyphFragment, shaders::kUiPictureFragment};
     for (std::size_t i = 0; i < g.uiShaders.size(); ++i) {
         Impl::UiShader& ui = g.uiShaders[i];
         ui.program = Program(header, shaders::kUiVertex, uiFragments[i]);
         ui.screen = glGetUniformLocation(ui.program, "uScreen");
         ui.atlas = glGetUniformLocation(ui.program, "uAtlas");
+        ui.picture = glGetUniformLocation(ui.program, "uPicture");
     }
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     g.uViewProj = loc(g.meshProgram, "uViewProj");
@@ -274,6 +301,9 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, bstride,
                           reinterpret_cast<void*>(offsetof(BillboardVertex, r)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, bstride,
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, cx)));
     glBindVertexArray(0);
 }
 
@@ -306,11 +336,16 @@ void Upload(GLuint vbo, std::size_t& capacity, const void* data, std::size_t byt
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+// A soft quad fades to a round edge (particles, shades); a hard one stays a rectangle (bars).
 void BillboardQuad(std::vector<BillboardVertex>& out, Vec3 c, Vec3 right, Vec3 up, float hw,
-                   float hh, Color col) {
+                   float hh, Color col, bool soft = true) {
     const Vec3 a = c - right * hw - up * hh, b = c + right * hw - up * hh;
     const Vec3 d = c - right * hw + up * hh, e = c + right * hw + up * hh;
-    for (Vec3 p : {a, b, e, a, e, d}) out.push_back({p.x, p.y, p.z, col.r, col.g, col.b, col.a});
+    const float k = soft ? 1.0f : 0.0f;
+    const std::pair<Vec3, Vec2> corners[] = {{a, {-k, -k}}, {b, {k, -k}}, {e, {k, k}},
+                                             {a, {-k, -k}}, {e, {k, k}},  {d, {-k, k}}};
+    for (auto [p, at] : corners)
+        out.push_back({p.x, p.y, p.z, col.r, col.g, col.b, col.a, at.x, at.y});
 }
 
 // How much of a world-space bar shows at this depth in front of the camera: none within 3 m,
@@ -334,6 +369,7 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
 
     // The UI is built first: an opaque panel over the whole screen hides the scene and every
     // widget under it, and none of those pixels need drawing.
+    g.pictures.Sync(engine.imageCache());
     g.ui.Build(engine, width, height, uiState);
     if (extraUi) extraUi(g.ui);
     const std::size_t uiFirst = UiDrawPlan::FirstVisibleQuad(g.ui.vertices(), width, height);
@@ -426,6 +462,7 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
 
         // Contact shades under the cars, particles and the bars over cars, in one buffer.
         g.billboards.clear();
+        PhysicsWorld* world = PhysicsWorld::For(engine);
         for (CarController* car : engine.FindObjectsOfType<CarController>()) {
             const Pose drawn = g.Carry(car->gameObject(),
                                        {car->transform().position(), car->transform().rotation()});
@@ -433,11 +470,20 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
             const Vec3 f = drawn.rotation * Vec3::forward();
             const Vec3 fl{f.x, 0, f.z};
             const Vec3 fwd = fl.SqrMagnitude() > 1e-6f ? fl.Normalized() : Vec3::forward();
-            const Vec3 side{fwd.z, 0, -fwd.x};
-            const Vec3 c{p.x, 0.03f, p.z};
+            Vec3 side{fwd.z, 0, -fwd.x}, along = fwd;
+            Vec3 c{p.x, 0.03f, p.z};
+            // On the ground under the car, following its slope (a bowl, a ramp, a jump).
+            if (world)
+                if (auto hit = world->Raycast(p, {0, -1, 0}, 8, &car->gameObject())) {
+                    const Vec3 n = hit->normal;
+                    c = hit->point + n * 0.04f;
+                    side = (side - n * Vec3::Dot(side, n)).Normalized();
+                    along = (fwd - n * Vec3::Dot(fwd, n)).Normalized();
+                }
             Vec3 half{1, 0, 2};
-            if (auto* box = car->gameObject().GetComponent<BoxCollider>()) half = box->size * 0.55f;
-            BillboardQuad(g.billboards, c, side, fwd, half.x, half.z, {0, 0, 0, 0.35f});
+            if (auto* box = car->gameObject().GetComponent<BoxCollider>())
+                half = Vec3::Scale(box->size, {0.7f, 0, 0.62f});
+            BillboardQuad(g.billboards, c, side, along, half.x, half.z, {0, 0, 0, 0.35f});
         }
         for (ParticleEffect* fx : engine.FindObjectsOfType<ParticleEffect>()) {
             if (!fx->isPlaying() || UnderCanvas(fx->gameObject())) continue;
@@ -471,7 +517,7 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
             Color col = image->color;
             col.a *= NearFade(Vec3::Dot(c - pose.position, camFwd));
             if (col.a <= 0) continue;
-            BillboardQuad(g.billboards, c, camRight, camUp, s.x * fill / 2, s.y / 2, col);
+            BillboardQuad(g.billboards, c, camRight, camUp, s.x * fill / 2, s.y / 2, col, false);
         }
         glDisable(GL_CULL_FACE);
         if (!g.billboards.empty()) {
@@ -511,12 +557,23 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
             glUseProgram(ui.program);
             glUniform2f(ui.screen, static_cast<float>(width), static_cast<float>(height));
             if (ui.atlas >= 0) glUniform1i(ui.atlas, 0);
+            if (ui.picture >= 0) glUniform1i(ui.picture, 1);
         }
         g.uiPlan.Plan(verts, uiFirst);
         const auto& planned = g.uiPlan.vertices();
         Upload(g.uiVbo, g.uiCapacity, planned.data(), planned.size() * sizeof(UiVertex));
         glBindVertexArray(g.uiVao);
         for (const UiRun& run : g.uiPlan.runs()) {
+            if (run.program == UiProgram::Picture) {
+                // Its own texture beside the atlas, found by where the quad was built.
+                GLuint texture = 0;
+                for (const UiPictureRun& p : g.ui.pictureRuns())
+                    if (run.source >= p.first && run.source < p.first + p.count)
+                        texture = g.pictures.Find(p.sprite);
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, texture);
+                glActiveTexture(GL_TEXTURE0);
+            }
             glUseProgram(g.uiShaders[static_cast<std::size_t>(run.program)].program);
             glDrawArrays(GL_TRIANGLES, run.first, run.count);
             ++drawCalls_;

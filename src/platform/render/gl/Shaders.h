@@ -48,24 +48,33 @@ void main() {
 inline constexpr const char* kBillboardVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aCorner;
 uniform mat4 uViewProj;
 out vec4 vColor;
+out vec2 vCorner;
 void main() {
     gl_Position = uViewProj * vec4(aPos, 1.0);
     vColor = aColor;
+    vCorner = aCorner;
 }
 )";
 
+// Soft quads fade out toward a round rim: puffs rather than squares, shades without corners.
 inline constexpr const char* kBillboardFragment = R"(
 in vec4 vColor;
+in vec2 vCorner;
 out vec4 oColor;
-void main() { oColor = vColor; }
+void main() {
+    float fade = clamp(1.0 - dot(vCorner, vCorner), 0.0, 1.0);
+    oColor = vec4(vColor.rgb, vColor.a * fade * (2.0 - fade));
+}
 )";
 
 // The whole UI: glyphs from the atlas, and shapes (rounded boxes, circles) from a distance
-// function, so sprites need no pictures. One vertex shader; a fragment shader per kind of quad
-// (UiDrawPlan), as software GL would run every branch of a shared one on every pixel. A shaded
-// shape's top-to-bottom gradient is linear in y, so the vertices carry it.
+// function, so sprites need no pictures; downloaded pictures come from their own texture. One
+// vertex shader; a fragment shader per kind of quad (UiDrawPlan), as software GL would run every
+// branch of a shared one on every pixel. A shaded shape's top-to-bottom gradient is linear in y,
+// so the vertices carry it.
 inline constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
@@ -86,7 +95,7 @@ void main() {
     vHalf = aHalf;
     vShape = aShape.xy;
     vColor = aColor;
-    if (aShape.z > 1.5) vColor.rgb *= 1.15 - 0.3 * (aLocal.y / max(aHalf.y, 1.0) * 0.5 + 0.5);
+    if (aShape.z > 1.5 && aShape.z < 2.5) vColor.rgb *= 1.15 - 0.3 * (aLocal.y / max(aHalf.y, 1.0) * 0.5 + 0.5);
 }
 )";
 
@@ -119,6 +128,24 @@ void main() {
     vec3 rgb = vColor.rgb;
     if (border > 0.0) rgb *= mix(1.0, 0.6, clamp(d + border + 0.5, 0.0, 1.0));
     oColor = vec4(rgb, vColor.a * a);
+}
+)";
+
+// A downloaded picture in a rounded frame.
+inline constexpr const char* kUiPictureFragment = R"(
+in vec2 vUV;
+in vec2 vLocal;
+in vec2 vHalf;
+in vec2 vShape;
+in vec4 vColor;
+uniform sampler2D uPicture;
+out vec4 oColor;
+void main() {
+    float radius = vShape.x;
+    vec2 q = abs(vLocal) - (vHalf - vec2(radius));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+    vec4 picture = texture(uPicture, vUV) * vColor;
+    oColor = vec4(picture.rgb, picture.a * clamp(0.5 - d, 0.0, 1.0));
 }
 )";
 
