@@ -1,6 +1,7 @@
 // The progress store against its budgets: a read and a write well under a microsecond, the
-// end-of-frame commit p99 <= 0.5 ms and Save p99 <= 5 ms. Runs on the real disk (the system's
-// temporary directory), never on a RAM disk, or the syncs would cost nothing.
+// end-of-frame commit p99 <= 0.5 ms and worst <= 4 ms over a long run (its checkpoints run on
+// the store's own thread, never in the commit), and Save p99 <= 5 ms. Runs on the real disk
+// (the system's temporary directory), never on a RAM disk, or the syncs would cost nothing.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -75,16 +76,19 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& micros) {
     };
     state.counters["p50_us"] = at(0.50);
     state.counters["p99_us"] = at(0.99);
+    state.counters["p999_us"] = at(0.999);
     state.counters["max_us"] = micros.back();
 }
 
 // Times one call per iteration, with the frame's writes made outside the timing.
+// `held_back` counts the calls that left the frame's writes for the next frame (the store's
+// thread was starting its log over).
 template <typename Call>
 void TimeEachIteration(benchmark::State& state, Call call) {
     BenchStore store;
     std::vector<double> micros;
     micros.reserve(static_cast<std::size_t>(state.max_iterations));
-    int frame = 0;
+    int frame = 0, heldBack = 0;
     for (auto _ : state) {
         WriteAFrame(*store, ++frame);
         const auto start = std::chrono::steady_clock::now();
@@ -93,9 +97,11 @@ void TimeEachIteration(benchmark::State& state, Call call) {
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
         micros.push_back(seconds * 1e6);
+        if (store->PendingCount() != 0) ++heldBack;
     }
     if (!store->LastError().empty()) state.SkipWithError(store->LastError().c_str());
     ReportPercentiles(state, micros);
+    state.counters["held_back"] = heldBack;
 }
 
 void BM_StoreWrite(benchmark::State& state) {
