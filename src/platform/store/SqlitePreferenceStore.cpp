@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <condition_variable>
@@ -278,6 +279,12 @@ public:
         changed_.notify_all();
     }
 
+    // Whether a checkpoint is queued or running.
+    bool Busy() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return asked_ != done_;
+    }
+
     // Returns once a checkpoint that started after the call is over.
     void RequestAndWait() {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -539,11 +546,7 @@ std::string SqliteStoreOpening::Notice() const {
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-    if (saveFailed_) {
-        Save();
-    } else if (!pending_.empty()) {
-        Flush(false, false);
-    }
+    CommitWaiting();
     // Its connection closes first, so that closing this one, the last, folds the log.
     checkpointer_.reset();
 }
@@ -624,6 +627,9 @@ void SqlitePreferenceStore::Commit() {
         return;
     }
     if (pending_.empty()) return;
+    // Past the cap, the log grows no further while the thread folds it: the writes wait in
+    // memory for a later frame rather than the frame for the disk.
+    if (logPages_ >= limits_.maxPages && checkpointer_ && checkpointer_->Busy()) return;
     if (Flush(false, true)) KeepLogInBounds();
 }
 
@@ -645,12 +651,16 @@ void SqlitePreferenceStore::RequestCheckpoint() {
 }
 
 void SqlitePreferenceStore::Checkpoint() {
+    CommitWaiting();
+    FoldLogNow();
+}
+
+void SqlitePreferenceStore::CommitWaiting() {
     if (saveFailed_) {
         Save();
     } else if (!pending_.empty()) {
         Flush(false, false);
     }
-    FoldLogNow();
 }
 
 void SqlitePreferenceStore::FoldLogNow() {
@@ -662,10 +672,11 @@ void SqlitePreferenceStore::FoldLogNow() {
 }
 
 void SqlitePreferenceStore::KeepLogInBounds() {
-    if (logPages_ >= limits_.maxPages) {
+    if (checkpointer_) {
+        if (logPages_ >= std::min(limits_.checkpointPages, limits_.maxPages))
+            checkpointer_->Request();
+    } else if (logPages_ >= limits_.maxPages) {
         FoldLogNow();
-    } else if (logPages_ >= limits_.checkpointPages && checkpointer_) {
-        checkpointer_->Request();
     }
 }
 
