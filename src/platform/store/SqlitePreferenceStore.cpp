@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <condition_variable>
@@ -163,8 +164,7 @@ struct SqlitePreferenceStore::Connection {
     sqlite3_stmt* markSave = nullptr;
     sqlite3_stmt* syncFull = nullptr;
     sqlite3_stmt* syncNormal = nullptr;
-    // Prepared on first use, so that the checkpoint thread's connection reads nothing as it
-    // opens.
+    // Prepared on first use, by the connection that checkpoints.
     sqlite3_stmt* rewind = nullptr;
 
     Connection() = default;
@@ -269,28 +269,24 @@ public:
         return connection;
     }
 
-    // Does not wait; one asked for while another is queued or running is that one.
+    // Does not wait, not even for the lock, which this thread could be holding when the
+    // system takes the CPU from it; one asked for while another is queued or running is
+    // that one.
     void Request() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (asked_ != done_) return;
-            ++asked_;
-        }
+        if (Busy()) return;
+        ++asked_;
         changed_.notify_all();
     }
 
     // Whether a checkpoint is queued or running.
-    bool Busy() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return asked_ != done_;
-    }
+    bool Busy() const { return asked_.load() != done_.load(); }
 
     // Returns once a checkpoint that started after the call is over.
     void RequestAndWait() {
         std::unique_lock<std::mutex> lock(mutex_);
         const std::uint64_t ticket = ++asked_;
         changed_.notify_all();
-        changed_.wait(lock, [&] { return done_ >= ticket; });
+        changed_.wait(lock, [&] { return done_.load() >= ticket; });
     }
 
     // Held by whoever writes to the log while the thread may start it over.
@@ -300,14 +296,18 @@ private:
     void Run() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [&] { return stop_ || asked_ != done_; });
+            // A request made without the lock can slip in just before the wait: the timeout
+            // catches it.
+            changed_.wait_for(lock, std::chrono::milliseconds(200),
+                              [&] { return stop_ || Busy(); });
             if (stop_) return;
-            const std::uint64_t ticket = asked_;
+            if (!Busy()) continue;
+            const std::uint64_t ticket = asked_.load();
             lock.unlock();
             // A failed checkpoint leaves the log whole; the next one tries again.
             FoldLog(*connection_, &logWriter_);
             lock.lock();
-            done_ = ticket;
+            done_.store(ticket);
             changed_.notify_all();
         }
     }
@@ -316,8 +316,9 @@ private:
     std::mutex logWriter_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::uint64_t asked_ = 0;
-    std::uint64_t done_ = 0;
+    // Asked for by the store's thread only, done by this one only.
+    std::atomic<std::uint64_t> asked_ = 0;
+    std::atomic<std::uint64_t> done_ = 0;
     bool stop_ = false;
     std::thread thread_;  // last: it starts with everything above in place
 };
