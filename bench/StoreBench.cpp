@@ -82,8 +82,8 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& micros,
 }
 
 // Times one call per iteration, with the frame's writes made outside the timing.
-// `held_back` counts the calls that left the frame's writes for the next frame (the store's
-// thread was starting its log over); the `written_` figures leave those calls out.
+// `held_back` counts the calls that left the frame's writes pending (a failed commit); the
+// `written_` figures leave those calls out.
 template <typename Call>
 void TimeEachIteration(benchmark::State& state, Call call) {
     BenchStore store;

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -222,14 +221,17 @@ public:
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
 
-    // Folds the log into the main file and starts it over. The copy runs beside the frame's
-    // commits; what they log meanwhile is copied with `logWriter` held, which keeps them off
-    // (the frame's commit does not wait for it: it leaves its writes for the next frame).
+    // Folds the log into the main file and starts it over. The copying runs beside the
+    // frame's commits, twice, so that what they log meanwhile is little; the rest is copied
+    // with `logWriter` held, which keeps them off (a commit that comes then waits, mostly for
+    // the one sync that starts the log over).
     static bool FoldLog(Connection& c, std::mutex* logWriter) {
         int logged = 0, copied = 0;
-        if (sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) !=
-            SQLITE_OK) {
-            return false;
+        for (int pass = 0; pass < (logWriter ? 2 : 1); ++pass) {
+            if (sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged,
+                                          &copied) != SQLITE_OK) {
+                return false;
+            }
         }
         std::unique_lock<std::mutex> holding;
         if (logWriter) holding = std::unique_lock<std::mutex>(*logWriter);
@@ -316,7 +318,7 @@ private:
     std::mutex logWriter_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    // Asked for by the store's thread only, done by this one only.
+    // asked_ is written only by the thread that uses the store, done_ only by this one.
     std::atomic<std::uint64_t> asked_ = 0;
     std::atomic<std::uint64_t> done_ = 0;
     bool stop_ = false;
@@ -547,7 +549,7 @@ std::string SqliteStoreOpening::Notice() const {
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-    CommitWaiting();
+    CommitPending();
     // Its connection closes first, so that closing this one, the last, folds the log.
     checkpointer_.reset();
 }
@@ -628,10 +630,7 @@ void SqlitePreferenceStore::Commit() {
         return;
     }
     if (pending_.empty()) return;
-    // Past the cap, the log grows no further while the thread folds it: the writes wait in
-    // memory for a later frame rather than the frame for the disk.
-    if (logPages_ >= limits_.maxPages && checkpointer_ && checkpointer_->Busy()) return;
-    if (Flush(false, true)) KeepLogInBounds();
+    if (Flush(false)) KeepLogInBounds();
 }
 
 void SqlitePreferenceStore::Save() {
@@ -639,7 +638,7 @@ void SqlitePreferenceStore::Save() {
         saveFailed_ = false;
         return;
     }
-    saveFailed_ = !Flush(true, false);
+    saveFailed_ = !Flush(true);
     if (!saveFailed_) KeepLogInBounds();
 }
 
@@ -652,15 +651,15 @@ void SqlitePreferenceStore::RequestCheckpoint() {
 }
 
 void SqlitePreferenceStore::Checkpoint() {
-    CommitWaiting();
+    CommitPending();
     FoldLogNow();
 }
 
-void SqlitePreferenceStore::CommitWaiting() {
+void SqlitePreferenceStore::CommitPending() {
     if (saveFailed_) {
         Save();
     } else if (!pending_.empty()) {
-        Flush(false, false);
+        Flush(false);
     }
 }
 
@@ -673,11 +672,10 @@ void SqlitePreferenceStore::FoldLogNow() {
 }
 
 void SqlitePreferenceStore::KeepLogInBounds() {
-    if (checkpointer_) {
-        if (logPages_ >= std::min(limits_.checkpointPages, limits_.maxPages))
-            checkpointer_->Request();
-    } else if (logPages_ >= limits_.maxPages) {
+    if (logPages_ >= limits_.maxPages) {
         FoldLogNow();
+    } else if (logPages_ >= limits_.checkpointPages && checkpointer_) {
+        checkpointer_->Request();
     }
 }
 
@@ -689,17 +687,13 @@ void SqlitePreferenceStore::Fail(const char* step) {
     if (!sqlite3_get_autocommit(c.db)) c.Run(c.rollback);
 }
 
-bool SqlitePreferenceStore::Flush(bool durable, bool mayDefer) {
+bool SqlitePreferenceStore::Flush(bool durable) {
     Connection& c = *db_;
+    // A commit never waits for another writer (it is retried next frame), but it does wait
+    // for the thread starting the log over: held back instead, a frame's writes would be
+    // lost to a crash before the next frame, or with no next frame at all.
     std::unique_lock<std::mutex> writing;
-    if (checkpointer_) {
-        writing = std::unique_lock<std::mutex>(checkpointer_->LogWriter(), std::defer_lock);
-        if (mayDefer) {
-            if (!writing.try_lock()) return false;
-        } else {
-            writing.lock();
-        }
-    }
+    if (checkpointer_) writing = std::unique_lock<std::mutex>(checkpointer_->LogWriter());
     if (durable && c.Run(c.syncFull) != SQLITE_DONE) {
         Fail("switching to synced commits");
         return false;

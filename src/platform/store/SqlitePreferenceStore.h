@@ -39,9 +39,9 @@ class SqlitePreferenceStore;
 struct WalLimits {
     // Past this, the store's thread checkpoints beside the frames.
     int checkpointPages = 1000;
-    // Past this (the thread fell behind), commits leave their writes pending until the thread
-    // has folded the log; without a thread, the commit that crossed it folds the log itself.
-    // A bound on the log for a disk far slower than play, not a thing that happens in play.
+    // Past this (the thread fell behind, or there is none), the commit that crossed it waits
+    // for a checkpoint: a bound on the log for a disk far slower than play, not a thing that
+    // happens in play.
     int maxPages = 4000;
 };
 
@@ -87,9 +87,9 @@ public:
 
     // Neither throws: a failed write (disk full, I/O error, another process holding the file)
     // keeps every change pending for the next Commit or Save and is reported by LastError.
-    // A Save that failed is retried as a Save, not as a cheaper commit. While the checkpoint
-    // thread starts the log over (a sync, once per checkpoint), or folds a log past its cap,
-    // a Commit leaves its writes pending for the next one rather than wait; a Save waits.
+    // A Save that failed is retried as a Save, not as a cheaper commit. A commit that comes
+    // while the checkpoint thread starts the log over (a sync, once per checkpoint) waits for
+    // it: the one case where the frame waits on the disk.
     void Save() override;
     void Commit() override;
     void RequestCheckpoint() override;
@@ -119,11 +119,9 @@ private:
 
     template <typename T, typename V>
     void Write(std::string_view key, V&& value);
-    // With `mayDefer`, gives up at once when the checkpoint thread is starting the log over:
-    // false, the writes still pending and no error.
-    bool Flush(bool durable, bool mayDefer);
-    // A commit of what is pending that waits for the checkpoint thread instead.
-    void CommitWaiting();
+    bool Flush(bool durable);
+    // Commits what is pending, as a Save when a Save failed.
+    void CommitPending();
     void Fail(const char* step);
     void KeepLogInBounds();
     void FoldLogNow();

@@ -249,7 +249,6 @@ TEST(SqlitePreferenceStore, CommitsSurviveAKillAtAnyPointOfTheCheckpoints) {
         for (std::int32_t frame = 1;; ++frame) {
             WriteAFrame(*store, frame);
             store->Commit();
-            // A commit held back while the log starts over goes with the next one.
             if (store->PendingCount() == 0 &&
                 write(reports[1], &frame, sizeof frame) != sizeof frame) {
                 _exit(3);
