@@ -1,6 +1,7 @@
 // The progress store against its budgets: a read and a write well under a microsecond, the
-// end-of-frame commit p99 <= 0.5 ms and Save p99 <= 5 ms. Runs on the real disk (the system's
-// temporary directory), never on a RAM disk, or the syncs would cost nothing.
+// end-of-frame commit p99 <= 0.5 ms and worst <= 4 ms over a long run (its checkpoints run on
+// the store's own thread, never in the commit), and Save p99 <= 5 ms. Runs on the real disk
+// (the system's temporary directory), never on a RAM disk, or the syncs would cost nothing.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -67,24 +68,29 @@ void WriteAFrame(SqlitePreferenceStore& store, int frame) {
     store.SetString(keys::PanelName, frame % 2 ? keys::kPanelLevelSelect : keys::kPanelMenu);
 }
 
-void ReportPercentiles(benchmark::State& state, std::vector<double>& micros) {
+void ReportPercentiles(benchmark::State& state, std::vector<double>& micros,
+                       const std::string& prefix = "") {
     if (micros.empty()) return;
     std::sort(micros.begin(), micros.end());
     auto at = [&](double q) {
         return micros[std::min(micros.size() - 1, static_cast<std::size_t>(q * micros.size()))];
     };
-    state.counters["p50_us"] = at(0.50);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["max_us"] = micros.back();
+    state.counters[prefix + "p50_us"] = at(0.50);
+    state.counters[prefix + "p99_us"] = at(0.99);
+    state.counters[prefix + "p999_us"] = at(0.999);
+    state.counters[prefix + "max_us"] = micros.back();
 }
 
 // Times one call per iteration, with the frame's writes made outside the timing.
+// `held_back` counts the calls that left the frame's writes pending (a failed commit); the
+// `written_` figures leave those calls out.
 template <typename Call>
 void TimeEachIteration(benchmark::State& state, Call call) {
     BenchStore store;
-    std::vector<double> micros;
+    std::vector<double> micros, written;
     micros.reserve(static_cast<std::size_t>(state.max_iterations));
-    int frame = 0;
+    written.reserve(static_cast<std::size_t>(state.max_iterations));
+    int frame = 0, heldBack = 0;
     for (auto _ : state) {
         WriteAFrame(*store, ++frame);
         const auto start = std::chrono::steady_clock::now();
@@ -93,9 +99,16 @@ void TimeEachIteration(benchmark::State& state, Call call) {
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
         micros.push_back(seconds * 1e6);
+        if (store->PendingCount() != 0) {
+            ++heldBack;
+        } else {
+            written.push_back(seconds * 1e6);
+        }
     }
     if (!store->LastError().empty()) state.SkipWithError(store->LastError().c_str());
     ReportPercentiles(state, micros);
+    if (heldBack > 0) ReportPercentiles(state, written, "written_");
+    state.counters["held_back"] = heldBack;
 }
 
 void BM_StoreWrite(benchmark::State& state) {
@@ -148,6 +161,13 @@ BENCHMARK(BM_StoreEndOfFrameCommit)
     ->UseManualTime()
     ->Iterations(20000)
     ->Unit(benchmark::kMicrosecond);
+
+// What going to the background and quitting wait for: the frame's writes committed and the
+// log folded into the main file.
+void BM_StoreCheckpoint(benchmark::State& state) {
+    TimeEachIteration(state, [](SqlitePreferenceStore& store) { store.Checkpoint(); });
+}
+BENCHMARK(BM_StoreCheckpoint)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 void BM_StoreSave(benchmark::State& state) {
     TimeEachIteration(state, [](SqlitePreferenceStore& store) { store.Save(); });

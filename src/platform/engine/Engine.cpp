@@ -596,6 +596,7 @@ void Engine::DoLoadScene(int buildIndex) {
     }
     buildingScene_ = -1;
     events_.Emit({{"event", "scene"}, {"index", buildIndex}});
+    if (store_) store_->RequestCheckpoint();
 }
 
 // --- the frame -----------------------------------------------------------------------------------
@@ -641,7 +642,8 @@ void Engine::RunFixedStep() {
 //   5 LateUpdate
 //   6 render
 //   7 immediate-mode overlay (OnGUI), then the backend presents the frame
-//   8 end of frame          destroyed objects removed, a requested scene load, store commit
+//   8 end of frame          destroyed objects removed, a requested scene load (which asks
+//                           the store for a checkpoint beside the next frames), store commit
 void Engine::Frame(double realDt) {
     struct InFrame {
         bool& flag;
@@ -754,11 +756,17 @@ void Engine::SetApplicationPaused(bool paused) {
         }
     }
     // The OS may kill a backgrounded app without another frame.
-    if (paused && store_) store_->Commit();
+    if (paused && store_) {
+        store_->Commit();
+        store_->Checkpoint();
+    }
 }
 
 void Engine::Shutdown() {
-    if (store_) store_->Commit();
+    if (store_) {
+        store_->Commit();
+        store_->Checkpoint();
+    }
 }
 
 // --- free functions ------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 // A store that keeps everything in memory and forgets it with the object: for tests and tools
-// that must not touch the disk. It counts saves and commits so that tests can check that a
-// step saves where it has to.
+// that must not touch the disk. It counts saves, commits and checkpoints so that tests can
+// check that a step saves where it has to.
 #include <map>
 
 #include "platform/store/PreferenceStore.h"
@@ -23,11 +23,15 @@ public:
 
     void Save() override { ++saveCount_; }
     void Commit() override { ++commitCount_; }
+    void RequestCheckpoint() override { ++checkpointRequests_; }
+    void Checkpoint() override { ++checkpointCount_; }
 
     std::vector<std::pair<std::string, PrefValue>> Entries() const override;
 
     int SaveCount() const { return saveCount_; }
     int CommitCount() const { return commitCount_; }
+    int CheckpointRequests() const { return checkpointRequests_; }
+    int CheckpointCount() const { return checkpointCount_; }
 
 private:
     template <typename T>
@@ -36,6 +40,8 @@ private:
     std::map<std::string, PrefValue, std::less<>> values_;
     int saveCount_ = 0;
     int commitCount_ = 0;
+    int checkpointRequests_ = 0;
+    int checkpointCount_ = 0;
 };
 
 }  // namespace ry

@@ -37,6 +37,13 @@ public:
     // at most the frame in flight.
     virtual void Commit() = 0;
 
+    // A store that logs its commits folds the log into its main file now and then; the frame's
+    // commit never does. At a scene load the engine asks for it to run beside the next frames;
+    // on going to the background and at quit it must be done when Checkpoint returns, as the
+    // OS may end the process next. Stores without a log have nothing to do.
+    virtual void RequestCheckpoint() {}
+    virtual void Checkpoint() {}
+
     // Every stored key with its value, sorted by key (for the script runner and tests).
     virtual std::vector<std::pair<std::string, PrefValue>> Entries() const = 0;
 };

@@ -2,10 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -159,13 +163,15 @@ struct SqlitePreferenceStore::Connection {
     sqlite3_stmt* markSave = nullptr;
     sqlite3_stmt* syncFull = nullptr;
     sqlite3_stmt* syncNormal = nullptr;
+    // Prepared on first use, by the connection that checkpoints.
+    sqlite3_stmt* rewind = nullptr;
 
     Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection() {
         for (sqlite3_stmt* stmt :
-             {begin, commit, rollback, upsert, markSave, syncFull, syncNormal}) {
+             {begin, commit, rollback, upsert, markSave, syncFull, syncNormal, rewind}) {
             sqlite3_finalize(stmt);
         }
         sqlite3_close_v2(db);
@@ -178,6 +184,145 @@ struct SqlitePreferenceStore::Connection {
         sqlite3_reset(stmt);
         return rc;
     }
+};
+
+namespace {
+
+// The log's file shrinks back to this when a checkpoint starts it over after it grew past.
+sqlite3_int64 LogBytes(int pages) {
+    constexpr sqlite3_int64 kPage = 4096, kFrameHeader = 24, kLogHeader = 32;
+    return kLogHeader + sqlite3_int64{pages} * (kPage + kFrameHeader);
+}
+
+// A write of our own, made with the log folded, so that the log starts over in it: the write
+// that starts the log over syncs the log's header, and that sync must not land in a frame's
+// commit.
+constexpr const char* kRewindSql =
+    "INSERT OR REPLACE INTO meta(name, value) VALUES('checkpoints',"
+    " coalesce((SELECT value FROM meta WHERE name = 'checkpoints'), 0) + 1)";
+
+}  // namespace
+
+// Runs checkpoints on its own connection, one at a time, as they are asked for.
+class SqlitePreferenceStore::Checkpointer {
+public:
+    explicit Checkpointer(std::unique_ptr<Connection> connection)
+        : connection_(std::move(connection)), thread_([this] { Run(); }) {}
+
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    // Folds the log into the main file and starts it over. The copying runs beside the
+    // frame's commits, twice, so that what they log meanwhile is little; the rest is copied
+    // with `logWriter` held, which keeps them off (a commit that comes then waits, mostly for
+    // the one sync that starts the log over).
+    static bool FoldLog(Connection& c, std::mutex* logWriter) {
+        int logged = 0, copied = 0;
+        for (int pass = 0; pass < (logWriter ? 2 : 1); ++pass) {
+            if (sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged,
+                                          &copied) != SQLITE_OK) {
+                return false;
+            }
+        }
+        std::unique_lock<std::mutex> holding;
+        if (logWriter) holding = std::unique_lock<std::mutex>(*logWriter);
+        if (sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) !=
+                SQLITE_OK ||
+            copied != logged) {
+            return false;
+        }
+        if (logged == 0) return true;
+        if (!c.rewind && sqlite3_prepare_v3(c.db, kRewindSql, -1, SQLITE_PREPARE_PERSISTENT,
+                                            &c.rewind, nullptr) != SQLITE_OK) {
+            return false;
+        }
+        return c.Run(c.rewind) == SQLITE_DONE;
+    }
+
+    // The checkpoint thread's connection; null when the file will not open a second time.
+    static std::unique_ptr<Connection> OpenConnection(const std::filesystem::path& path,
+                                                      const WalLimits& limits) {
+        auto connection = std::make_unique<Connection>();
+        if (sqlite3_open_v2(path.c_str(), &connection->db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            return nullptr;
+        }
+        sqlite3* db = connection->db;
+        sqlite3_extended_result_codes(db, 1);
+        // The store's own connection is the last to close and folds the log then.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_wal_autocheckpoint(db, 0);
+        // Without these (another process held the file as they read the schema) a checkpoint
+        // costs one more sync and the log's file keeps its largest size: no reason to do without
+        // the thread.
+        const std::string limit =
+            "PRAGMA journal_size_limit = " + std::to_string(LogBytes(limits.checkpointPages));
+        sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, limit.c_str(), nullptr, nullptr, nullptr);
+        return connection;
+    }
+
+    // Does not wait, not even for the lock, which this thread could be holding when the
+    // system takes the CPU from it; one asked for while another is queued or running is
+    // that one.
+    void Request() {
+        if (Busy()) return;
+        ++asked_;
+        changed_.notify_all();
+    }
+
+    // Whether a checkpoint is queued or running.
+    bool Busy() const { return asked_.load() != done_.load(); }
+
+    // Returns once a checkpoint that started after the call is over.
+    void RequestAndWait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const std::uint64_t ticket = ++asked_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return done_.load() >= ticket; });
+    }
+
+    // Held by whoever writes to the log while the thread may start it over.
+    std::mutex& LogWriter() { return logWriter_; }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            // A request made without the lock can slip in just before the wait: the timeout
+            // catches it.
+            changed_.wait_for(lock, std::chrono::milliseconds(200),
+                              [&] { return stop_ || Busy(); });
+            if (stop_) return;
+            if (!Busy()) continue;
+            const std::uint64_t ticket = asked_.load();
+            lock.unlock();
+            // A failed checkpoint leaves the log whole; the next one tries again.
+            FoldLog(*connection_, &logWriter_);
+            lock.lock();
+            done_.store(ticket);
+            changed_.notify_all();
+        }
+    }
+
+    std::unique_ptr<Connection> connection_;
+    std::mutex logWriter_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    // asked_ is written only by the thread that uses the store, done_ only by this one.
+    std::atomic<std::uint64_t> asked_ = 0;
+    std::atomic<std::uint64_t> done_ = 0;
+    bool stop_ = false;
+    std::thread thread_;  // last: it starts with everything above in place
 };
 
 namespace {
@@ -266,14 +411,36 @@ void Load(sqlite3* db, Cache& cache) {
 }  // namespace
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path path,
-                                             std::unique_ptr<Connection> connection, Cache cache)
-    : path_(std::move(path)), db_(std::move(connection)), cache_(std::move(cache)) {
+                                             std::unique_ptr<Connection> connection, Cache cache,
+                                             WalLimits limits)
+    : path_(std::move(path)),
+      db_(std::move(connection)),
+      limits_(limits),
+      cache_(std::move(cache)) {
     // A frame usually writes a handful of keys; the list must not allocate while it plays.
     pending_.reserve(64);
+    // Replaces SQLite's automatic checkpoint, which would run inside the frame's commit.
+    sqlite3_wal_hook(db_->db, &SqlitePreferenceStore::OnLogCommit, this);
+    const std::string limit =
+        "PRAGMA journal_size_limit = " + std::to_string(LogBytes(limits_.checkpointPages));
+    sqlite3_exec(db_->db, limit.c_str(), nullptr, nullptr, nullptr);
+    if (auto connection = Checkpointer::OpenConnection(path_, limits_)) {
+        try {
+            checkpointer_ = std::make_unique<Checkpointer>(std::move(connection));
+        } catch (const std::system_error&) {
+            // No thread to be had: checkpoints run on this one.
+        }
+    }
+}
+
+int SqlitePreferenceStore::OnLogCommit(void* store, sqlite3*, const char*, int pages) {
+    static_cast<SqlitePreferenceStore*>(store)->logPages_ = pages;
+    return SQLITE_OK;
 }
 
 SqliteStoreOpening SqlitePreferenceStore::Open(const std::filesystem::path& path,
-                                               std::chrono::milliseconds lockWait) {
+                                               std::chrono::milliseconds lockWait,
+                                               WalLimits limits) {
     std::filesystem::path dir = path.parent_path();
     PrepareDataDirectory(dir.empty() ? "." : dir, path);
 
@@ -365,7 +532,8 @@ SqliteStoreOpening SqlitePreferenceStore::Open(const std::filesystem::path& path
             throw refuse(again);
         }
     }
-    opening.store.reset(new SqlitePreferenceStore(path, std::move(connection), std::move(cache)));
+    opening.store.reset(
+        new SqlitePreferenceStore(path, std::move(connection), std::move(cache), limits));
     return opening;
 }
 
@@ -381,7 +549,9 @@ std::string SqliteStoreOpening::Notice() const {
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-    Commit();
+    CommitPending();
+    // Its connection closes first, so that closing this one, the last, folds the log.
+    checkpointer_.reset();
 }
 
 template <typename T, typename V>
@@ -460,7 +630,7 @@ void SqlitePreferenceStore::Commit() {
         return;
     }
     if (pending_.empty()) return;
-    Flush(false);
+    if (Flush(false)) KeepLogInBounds();
 }
 
 void SqlitePreferenceStore::Save() {
@@ -469,6 +639,44 @@ void SqlitePreferenceStore::Save() {
         return;
     }
     saveFailed_ = !Flush(true);
+    if (!saveFailed_) KeepLogInBounds();
+}
+
+void SqlitePreferenceStore::RequestCheckpoint() {
+    if (checkpointer_) {
+        checkpointer_->Request();
+    } else {
+        FoldLogNow();
+    }
+}
+
+void SqlitePreferenceStore::Checkpoint() {
+    CommitPending();
+    FoldLogNow();
+}
+
+void SqlitePreferenceStore::CommitPending() {
+    if (saveFailed_) {
+        Save();
+    } else if (!pending_.empty()) {
+        Flush(false);
+    }
+}
+
+void SqlitePreferenceStore::FoldLogNow() {
+    if (checkpointer_) {
+        checkpointer_->RequestAndWait();
+    } else {
+        Checkpointer::FoldLog(*db_, nullptr);
+    }
+}
+
+void SqlitePreferenceStore::KeepLogInBounds() {
+    if (logPages_ >= limits_.maxPages) {
+        FoldLogNow();
+    } else if (logPages_ >= limits_.checkpointPages && checkpointer_) {
+        checkpointer_->Request();
+    }
 }
 
 void SqlitePreferenceStore::Fail(const char* step) {
@@ -481,6 +689,11 @@ void SqlitePreferenceStore::Fail(const char* step) {
 
 bool SqlitePreferenceStore::Flush(bool durable) {
     Connection& c = *db_;
+    // A commit never waits for another writer (it is retried next frame), but it does wait
+    // for the thread starting the log over: held back instead, a frame's writes would be
+    // lost to a crash before the next frame, or with no next frame at all.
+    std::unique_lock<std::mutex> writing;
+    if (checkpointer_) writing = std::unique_lock<std::mutex>(checkpointer_->LogWriter());
     if (durable && c.Run(c.syncFull) != SQLITE_DONE) {
         Fail("switching to synced commits");
         return false;

@@ -3,6 +3,11 @@
 // Reads and writes touch only the cache; Commit (end of frame, background, quit) writes what
 // changed in one transaction that survives a crash of the process, and Save additionally
 // syncs the log so that everything written so far survives a power loss.
+//
+// Folding the log into the main file (a checkpoint) costs a few syncs, so it never runs in
+// the frame's commit: a thread of the store's own, with its own connection, does it when a
+// scene loads, when the log passes a size, and, waited for, on going to the background and
+// at quit.
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -29,6 +34,17 @@ public:
 
 class SqlitePreferenceStore;
 
+// How far the log of commits may grow, in pages (4 KiB each), between the checkpoints that
+// fold it into the main file and start it over.
+struct WalLimits {
+    // Past this, the store's thread checkpoints beside the frames.
+    int checkpointPages = 1000;
+    // Past this (the thread fell behind, or there is none), the commit that crossed it waits
+    // for a checkpoint: a bound on the log for a disk far slower than play, not a thing that
+    // happens in play.
+    int maxPages = 4000;
+};
+
 struct SqliteStoreOpening {
     std::unique_ptr<SqlitePreferenceStore> store;
     // Where the previous files went when the store at the path was damaged (corrupt, not a
@@ -51,7 +67,8 @@ public:
     // replaced by a fresh store. Throws StoreError, moving nothing, when the file cannot be
     // used for any other reason.
     static SqliteStoreOpening Open(const std::filesystem::path& path,
-                                   std::chrono::milliseconds lockWait = kLockWait);
+                                   std::chrono::milliseconds lockWait = kLockWait,
+                                   WalLimits limits = {});
 
     // Commits what is still pending: a normal shutdown loses nothing.
     ~SqlitePreferenceStore() override;
@@ -70,9 +87,15 @@ public:
 
     // Neither throws: a failed write (disk full, I/O error, another process holding the file)
     // keeps every change pending for the next Commit or Save and is reported by LastError.
-    // A Save that failed is retried as a Save, not as a cheaper commit.
+    // A Save that failed is retried as a Save, not as a cheaper commit. A commit that comes
+    // while the checkpoint thread starts the log over (a sync, once per checkpoint) waits for
+    // it: the one case where the frame waits on the disk.
     void Save() override;
     void Commit() override;
+    void RequestCheckpoint() override;
+    // Commits what is pending, then returns once the log is folded into the main file. A
+    // checkpoint that fails leaves the log as it was: nothing in it is lost.
+    void Checkpoint() override;
 
     std::vector<std::pair<std::string, PrefValue>> Entries() const override;
 
@@ -89,17 +112,28 @@ private:
     };
     using Cache = std::map<std::string, Entry, std::less<>>;
     struct Connection;
+    class Checkpointer;
 
     SqlitePreferenceStore(std::filesystem::path path, std::unique_ptr<Connection> connection,
-                          Cache cache);
+                          Cache cache, WalLimits limits);
 
     template <typename T, typename V>
     void Write(std::string_view key, V&& value);
     bool Flush(bool durable);
+    // Commits what is pending, as a Save when a Save failed.
+    void CommitPending();
     void Fail(const char* step);
+    void KeepLogInBounds();
+    void FoldLogNow();
+    static int OnLogCommit(void* store, sqlite3* db, const char* name, int pages);
 
     std::filesystem::path path_;
     std::unique_ptr<Connection> db_;
+    // Null when its connection or thread could not be had: then every checkpoint runs here.
+    std::unique_ptr<Checkpointer> checkpointer_;
+    WalLimits limits_;
+    // Pages in the log after the latest commit, as SQLite reports them.
+    int logPages_ = 0;
     Cache cache_;
     std::vector<Cache::value_type*> pending_;
     // Commits made with synchronous=NORMAL (or left in the log by an earlier run) that no

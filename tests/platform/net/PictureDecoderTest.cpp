@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/net/PictureDecoder.h"
+#include "support/TempDir.h"
 #include "support/TestPictures.h"
 
 namespace ry::test {
@@ -72,6 +75,149 @@ TEST(PictureDecoder, RefusesAChunkThatClaimsMoreThanWasReceived) {
     png[idat - 3] = png[idat - 2] = png[idat - 1] = 0;
     EXPECT_FALSE(Decode(png));
     EXPECT_FALSE(Decode(MakePng(4, 4).substr(0, png.size() - 12)));  // no end marker
+}
+
+const std::filesystem::path kPictureCorpus =
+    std::filesystem::path(RAMYARD_SOURCE_DIR) / "fuzz/corpus/picture_decode";
+
+// The fuzzer's seeds are whole pictures, and what it once crashed on (crash-*) is refused,
+// whatever the decoder behind the checks would have made of it.
+TEST(PictureDecoder, DecodesEverySeedOfTheFuzzCorpusAndRefusesItsCrashes) {
+    int seeds = 0, crashes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kPictureCorpus)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const bool crash = name.rfind("crash-", 0) == 0;
+        EXPECT_EQ(Decode(ReadBytes(entry.path())).has_value(), !crash);
+        ++(crash ? crashes : seeds);
+    }
+    EXPECT_GE(crashes, 2);
+    EXPECT_GE(seeds, 8);
+}
+
+// libjpeg's files: a progressive one (Huffman tables between its scans) and a baseline one
+// with a restart marker after every block row.
+TEST(PictureDecoder, DecodesProgressiveJpegsAndScansWithRestarts) {
+    for (const char* name : {"seed_progressive.jpg", "seed_restarts.jpg"}) {
+        SCOPED_TRACE(name);
+        auto picture = Decode(ReadBytes(kPictureCorpus / name));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width, 40);
+        EXPECT_EQ(picture->height, 24);
+    }
+}
+
+std::string Segment(std::uint8_t marker, const std::string& body) {
+    const std::size_t length = body.size() + 2;
+    std::string segment = {'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                           static_cast<char>(length & 0xFF)};
+    return segment + body;
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string bytes;
+    for (int v : values) bytes += static_cast<char>(v);
+    return bytes;
+}
+
+// A Huffman table: class and id, the 16 code counts, and as many symbols as they add up to
+// (or `symbols` of them).
+std::string HuffmanTable(int classAndId, std::vector<int> counts, int symbols = -1) {
+    counts.resize(16, 0);
+    std::string table = Bytes({classAndId});
+    int total = 0;
+    for (int count : counts) {
+        table += static_cast<char>(count);
+        total += count;
+    }
+    return table + std::string(static_cast<std::size_t>(symbols < 0 ? total : symbols), '\x01');
+}
+
+std::string InsertAfterSoi(const std::string& jpeg, const std::string& bytes) {
+    return jpeg.substr(0, 2) + bytes + jpeg.substr(2);
+}
+
+// The frame header's body (after its length), for editing its fields in place.
+std::size_t FrameBody(const std::string& jpeg) {
+    std::size_t sof = jpeg.find("\xFF\xC0");
+    if (sof == std::string::npos) sof = jpeg.find("\xFF\xC2");
+    EXPECT_NE(sof, std::string::npos);
+    return sof + 4;
+}
+
+std::string WithByte(std::string jpeg, std::size_t at, int value) {
+    jpeg.at(at) = static_cast<char>(value);
+    return jpeg;
+}
+
+struct BadJpeg {
+    const char* name;
+    std::string bytes;
+};
+
+std::vector<BadJpeg> BadJpegs() {
+    const std::string good = MakeJpeg(16, 8);
+    const std::string progressive = ReadBytes(kPictureCorpus / "seed_progressive.jpg");
+    const std::size_t frame = FrameBody(good);
+    const std::size_t lastScan = progressive.rfind("\xFF\xDA");
+    const std::string overfull =
+        Segment(0xC4, HuffmanTable(0x10, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 150, 150}));
+    std::vector<BadJpeg> cases = {
+        {"HuffmanCountsPast256", InsertAfterSoi(good, overfull)},
+        {"HuffmanCountsPast256AfterAScan",
+         progressive.substr(0, lastScan) + overfull + progressive.substr(lastScan)},
+        {"HuffmanSymbolsPastTheSegment",
+         InsertAfterSoi(good, Segment(0xC4, HuffmanTable(0x00, {0, 1, 5, 1, 1, 1, 1, 1, 1}, 4)))},
+        {"HuffmanClass2", InsertAfterSoi(good, Segment(0xC4, HuffmanTable(0x20, {0, 1})))},
+        {"HuffmanId4", InsertAfterSoi(good, Segment(0xC4, HuffmanTable(0x04, {0, 1})))},
+        {"HuffmanEmpty", InsertAfterSoi(good, Segment(0xC4, ""))},
+        {"QuantId4", InsertAfterSoi(good, Segment(0xDB, Bytes({0x04}) + std::string(64, '\x01')))},
+        {"QuantPrecision2",
+         InsertAfterSoi(good, Segment(0xDB, Bytes({0x20}) + std::string(64, '\x01')))},
+        {"QuantShortOfItsTable",
+         InsertAfterSoi(good, Segment(0xDB, Bytes({0x10}) + std::string(64, '\x01')))},
+        {"FrameHeight0", WithByte(WithByte(good, frame + 1, 0), frame + 2, 0)},
+        {"FrameWidth0", WithByte(WithByte(good, frame + 3, 0), frame + 4, 0)},
+        {"FrameWiderThanTheCap", WithByte(WithByte(good, frame + 3, 0x08), frame + 4, 0x01)},
+        {"FramePrecision12", WithByte(good, frame, 12)},
+        {"FrameComponents0", WithByte(good, frame + 5, 0)},
+        {"FrameComponents5", WithByte(good, frame + 5, 5)},
+        {"FrameComponentsPastItsLength", WithByte(good, frame + 5, 4)},
+        {"FrameSampling0", WithByte(good, frame + 7, 0x01)},
+        {"FrameSampling5", WithByte(good, frame + 7, 0x15)},
+        {"FrameQuantTable4", WithByte(good, frame + 8, 4)},
+        {"SecondFrame", InsertAfterSoi(good, good.substr(frame - 4, 19))},
+        {"ScanBeforeFrame", InsertAfterSoi(good, Segment(0xDA, Bytes({1, 1, 0, 0, 63, 0})))},
+        {"UnknownMarker", InsertAfterSoi(good, Segment(0xCC, Bytes({0, 0})))},
+        {"LosslessFrame", InsertAfterSoi(good, Segment(0xC3, good.substr(frame, 15)))},
+        {"RestartIntervalOfWrongLength", InsertAfterSoi(good, Segment(0xDD, Bytes({0, 1, 2})))},
+        {"SegmentLengthBelow2", InsertAfterSoi(good, Bytes({0xFF, 0xE1, 0, 1}))},
+        {"SegmentPastTheEnd", good.substr(0, 15)},
+        {"BytesBetweenSegments", InsertAfterSoi(good, Bytes({0x00}))},
+        {"CutBeforeTheEndMarker", good.substr(0, good.size() - 2)},
+        {"NoScan", good.substr(0, good.find("\xFF\xDA")) + "\xFF\xD9"},
+    };
+    return cases;
+}
+
+TEST(PictureDecoder, RefusesJpegSegmentsTheDecoderWouldMisread) {
+    ASSERT_TRUE(Decode(MakeJpeg(16, 8)));
+    for (const BadJpeg& bad : BadJpegs()) EXPECT_FALSE(Decode(bad.bytes)) << bad.name;
+}
+
+TEST(PictureDecoder, AcceptsFillBytesAndSegmentsItSkips) {
+    const std::string good = MakeJpeg(16, 8);
+    for (const std::string& bytes :
+         {InsertAfterSoi(good, Bytes({0xFF, 0xFF})),
+          InsertAfterSoi(good, Segment(0xFE, "drawn by us")),
+          InsertAfterSoi(good, Segment(0xEE, std::string(12, '\0'))),
+          InsertAfterSoi(good, Segment(0xDD, Bytes({0, 0}))),
+          InsertAfterSoi(good, Segment(0xC4, HuffmanTable(0x13, {0, 0, 0, 0, 0, 0, 0, 0, 255, 1}))),
+          good + "trailing bytes after the end"}) {
+        auto picture = Decode(bytes);
+        ASSERT_TRUE(picture) << bytes.size() << " bytes";
+        EXPECT_EQ(picture->width, 16);
+    }
 }
 
 }  // namespace

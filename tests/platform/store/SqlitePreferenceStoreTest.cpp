@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -120,6 +122,156 @@ INSTANTIATE_TEST_SUITE_P(Endings, StoreDurabilityTest,
 // A killed process runs no destructor.
 INSTANTIATE_TEST_SUITE_P(Endings, KilledProcessTest,
                          ::testing::Values(Ending::Commit, Ending::Save), EndingName);
+
+std::unique_ptr<SqlitePreferenceStore> OpenWithLimits(const fs::path& path, WalLimits limits) {
+    return SqlitePreferenceStore::Open(path, SqlitePreferenceStore::kLockWait, limits).store;
+}
+
+// What a checkpoint has folded into the main file: `key` read from a copy of that file alone,
+// without its log. Empty when the copy does not hold the key (or was taken half written).
+std::optional<std::int64_t> MainFileInt(const fs::path& path, const char* key) {
+    const fs::path copy = fs::path(path).replace_filename("main-file-alone.db");
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(fs::path(copy) += suffix);
+    fs::copy_file(path, copy);
+    sqlite3* db = nullptr;
+    std::optional<std::int64_t> value;
+    if (sqlite3_open(copy.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int64(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+std::uintmax_t LogFileSize(const fs::path& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(fs::path(path) += "-wal", ec);
+    return ec ? 0 : size;
+}
+
+// A frame that writes a counter and enough text to touch a few pages of the table.
+void WriteAFrame(SqlitePreferenceStore& store, int frame) {
+    store.SetInt("KillsCount", frame);
+    store.SetString("Note" + std::to_string(frame % 40), std::string(900, 'a' + frame % 26));
+}
+
+TEST(SqlitePreferenceStore, FrameCommitsLeaveTheLogToTheCheckpoint) {
+    test::TempDir dir;
+    const fs::path path = dir / "prefs.db";
+    auto store = OpenWithLimits(path, WalLimits{1 << 20, 1 << 20});
+    // Well past the 1000 pages at which SQLite would fold the log inside a commit by itself.
+    for (int frame = 1; frame <= 1500; ++frame) {
+        WriteAFrame(*store, frame);
+        store->Commit();
+    }
+    ASSERT_EQ(store->LastError(), "");
+    EXPECT_GT(LogFileSize(path), 1000u * 4096u);
+    EXPECT_EQ(MainFileInt(path, "KillsCount"), std::nullopt);
+
+    store->SetInt("CurrentLevel", 4);
+    store->Checkpoint();
+    EXPECT_EQ(store->PendingCount(), 0u);
+    EXPECT_EQ(MainFileInt(path, "KillsCount"), 1500);
+    EXPECT_EQ(MainFileInt(path, "CurrentLevel"), 4);
+}
+
+// Nothing but commits, for a long session: the store's thread folds the log by itself.
+TEST(SqlitePreferenceStore, ALongSessionsLogIsFoldedBesideTheFrames) {
+    test::TempDir dir;
+    const fs::path path = dir / "prefs.db";
+    auto store = OpenWithLimits(path, WalLimits{16, 1 << 20});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::optional<std::int64_t> folded;
+    for (int frame = 1; !folded && std::chrono::steady_clock::now() < deadline; ++frame) {
+        WriteAFrame(*store, frame);
+        store->Commit();
+        if (frame % 50 == 0) folded = MainFileInt(path, "KillsCount");
+    }
+    EXPECT_GT(folded.value_or(0), 0);
+    EXPECT_EQ(store->LastError(), "");
+}
+
+struct CapCase {
+    const char* name;
+    WalLimits limits;
+};
+
+class LogCapTest : public ::testing::TestWithParam<CapCase> {};
+
+// However far the thread falls behind (here, in one case it is never asked), the commit that
+// crosses the cap folds the log: the log's file holds at most the cap and one commit.
+TEST_P(LogCapTest, TheLogNeverGrowsPastItsCap) {
+    test::TempDir dir;
+    const fs::path path = dir / "prefs.db";
+    const WalLimits limits = GetParam().limits;
+    constexpr int kFrames = 3000;
+    std::uintmax_t largest = 0;
+    {
+        auto store = OpenWithLimits(path, limits);
+        for (int frame = 1; frame <= kFrames; ++frame) {
+            WriteAFrame(*store, frame);
+            store->Commit();
+            largest = std::max(largest, LogFileSize(path));
+        }
+        EXPECT_EQ(store->LastError(), "");
+    }
+    constexpr std::uintmax_t kFrameBytes = 4096 + 24, kOneCommitPages = 8;
+    EXPECT_GT(largest, 0u);
+    EXPECT_LE(largest, 32 + (limits.maxPages + kOneCommitPages) * kFrameBytes);
+    auto store = OpenClean(path);
+    EXPECT_EQ(store->GetInt("KillsCount"), kFrames);
+    EXPECT_EQ(store->GetString("Note" + std::to_string(kFrames % 40)),
+              std::string(900, 'a' + kFrames % 26));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, LogCapTest,
+                         ::testing::Values(CapCase{"ThreadAndCap", WalLimits{16, 48}},
+                                           CapCase{"CapAlone", WalLimits{1 << 20, 48}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Killed at any moment of a session whose log is folded and started over again and again:
+// every commit that went through is there on the next start.
+TEST(SqlitePreferenceStore, CommitsSurviveAKillAtAnyPointOfTheCheckpoints) {
+    test::TempDir dir;
+    const fs::path path = dir / "prefs.db";
+    int reports[2];
+    ASSERT_EQ(pipe(reports), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(reports[0]);
+        auto store = OpenWithLimits(path, WalLimits{16, 64});
+        for (std::int32_t frame = 1;; ++frame) {
+            WriteAFrame(*store, frame);
+            store->Commit();
+            if (store->PendingCount() == 0 &&
+                write(reports[1], &frame, sizeof frame) != sizeof frame) {
+                _exit(3);
+            }
+        }
+    }
+    close(reports[1]);
+    std::int32_t committed = 0;
+    while (committed < 4000) {
+        ASSERT_EQ(read(reports[0], &committed, sizeof committed), ssize_t{sizeof committed});
+    }
+    kill(pid, SIGKILL);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    close(reports[0]);
+    ASSERT_TRUE(WIFSIGNALED(wstatus));
+
+    auto store = OpenClean(path);
+    const std::int32_t restored = store->GetInt("KillsCount");
+    EXPECT_GE(restored, committed);
+    EXPECT_EQ(store->GetString("Note" + std::to_string(restored % 40)),
+              std::string(900, 'a' + restored % 26));
+}
 
 TEST(SqlitePreferenceStore, RewritingTheStoredValueLeavesNothingPending) {
     test::TempDir dir;
