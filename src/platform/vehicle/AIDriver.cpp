@@ -26,6 +26,7 @@ constexpr float kTurnCheckSpeed = 5;
 constexpr float kLockSpeedScale = 20;  // m/s, as the physics takes lock off at speed
 constexpr float kCorneringGrip = 8;    // m/s² of sideways pull a tyre holds
 constexpr float kCirclingSpeed = 3;
+constexpr float kLongestReverse = 2;  // s
 constexpr float kCrawlThrottle = 0.25f;
 constexpr float kBrakeOverSpeed = 1.4f;
 
@@ -104,7 +105,20 @@ void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuni
         }
         steer = std::clamp(steer, -1.0f, 1.0f);
 
-        if (std::fabs(heading) > 0.75f && distance < kReverseRange) {
+        const bool behind = std::fabs(heading) > 0.75f && distance < kReverseRange;
+        chase.reversingFor = behind ? chase.reversingFor + dt : 0.0f;
+        if (chase.reversingFor > kLongestReverse) {
+            // A target that keeps level with a reversing car is met nose first instead.
+            chase.reversingFor = 0;
+            chase.recovering = tuning.recoverSeconds;
+            chase.recoverThrottle = 1;
+            chase.recoverSteer = heading >= 0 ? 1.0f : -1.0f;
+            car.throttle = 1;
+            car.steer = chase.recoverSteer;
+            car.brake = false;
+            return;
+        }
+        if (behind) {
             throttle = -1;
             steer = -steer;
             brake = false;
@@ -113,8 +127,11 @@ void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuni
         const bool pushing = std::fabs(car.throttle) > 0.5f;
         const bool still = std::fabs(speed) < kStuckSpeed;
         chase.stuckFor = pushing && still ? chase.stuckFor + dt : 0.0f;
-        // Against the target after a ram: the next hit needs a run-up.
-        const bool pinned = distance < kContactRange && std::fabs(speed) < kPinnedSpeed;
+        // Against the target after a ram, still or pushing it along: either way the two move
+        // as one, and the next hit needs a run-up.
+        const Vec3 ownVelocity = state ? state->velocity : Vec3{};
+        const float closing = (ownVelocity - world->VelocityOf(goal)).Magnitude();
+        const bool pinned = distance < kContactRange && closing < kPinnedSpeed;
         chase.pinnedFor = pinned ? chase.pinnedFor + dt : 0.0f;
         const float side = std::fabs(steer) > 0.8f && std::fabs(speed) > kCirclingSpeed
                                ? (steer > 0 ? 1.0f : -1.0f)

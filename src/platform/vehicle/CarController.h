@@ -38,6 +38,7 @@ struct ChaseState {
     float pinnedFor = 0;
     float circlingFor = 0;
     float circlingSide = 0;
+    float reversingFor = 0;
     float recovering = 0;
     float recoverSteer = 1;
     float recoverThrottle = -1;
