@@ -30,6 +30,16 @@ constexpr float kLongestReverse = 2;  // s
 constexpr float kCrawlThrottle = 0.25f;
 constexpr float kBrakeOverSpeed = 1.4f;
 
+// A manoeuvre of fixed controls for `seconds`, from this step on.
+void Begin(CarController& car, ChaseState& chase, float seconds, float throttle, float steer) {
+    chase.recovering = seconds;
+    chase.recoverThrottle = throttle;
+    chase.recoverSteer = steer;
+    car.throttle = throttle;
+    car.steer = steer;
+    car.brake = false;
+}
+
 GameObject* FindTarget(const Engine& engine) {
     for (GameObject* o : engine.Objects())
         if (o->activeInHierarchy() && o->CompareTag(kTargetTag)) return o;
@@ -110,12 +120,7 @@ void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuni
         if (chase.reversingFor > kLongestReverse) {
             // A target that keeps level with a reversing car is met nose first instead.
             chase.reversingFor = 0;
-            chase.recovering = tuning.recoverSeconds;
-            chase.recoverThrottle = 1;
-            chase.recoverSteer = heading >= 0 ? 1.0f : -1.0f;
-            car.throttle = 1;
-            car.steer = chase.recoverSteer;
-            car.brake = false;
+            Begin(car, chase, tuning.recoverSeconds, 1, heading >= 0 ? 1.0f : -1.0f);
             return;
         }
         if (behind) {
@@ -140,12 +145,7 @@ void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuni
         chase.circlingSide = side;
         if (chase.circlingFor >= tuning.circlingSeconds) {
             chase.circlingFor = 0;
-            chase.recovering = tuning.recoverSeconds * (2 - tuning.aggression);
-            chase.recoverThrottle = 1;
-            chase.recoverSteer = 0;
-            car.throttle = 1;
-            car.steer = 0;
-            car.brake = false;
+            Begin(car, chase, tuning.recoverSeconds * (2 - tuning.aggression), 1, 0);
             return;
         }
         const bool stuck = chase.stuckFor >= tuning.stuckSeconds;
@@ -155,12 +155,8 @@ void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuni
             chase.pinnedFor = 0;
             // Calmer drivers back off further: two cars stuck side by side must not back off
             // in step and meet side by side again.
-            chase.recovering = tuning.recoverSeconds * (2 - tuning.aggression);
-            chase.recoverThrottle = away;
-            chase.recoverSteer = (steer >= 0 ? -1.0f : 1.0f) * (away < 0 ? 1.0f : -1.0f);
-            car.throttle = away;
-            car.steer = chase.recoverSteer;
-            car.brake = false;
+            Begin(car, chase, tuning.recoverSeconds * (2 - tuning.aggression), away,
+                  (steer >= 0 ? -1.0f : 1.0f) * (away < 0 ? 1.0f : -1.0f));
             return;
         }
     }
