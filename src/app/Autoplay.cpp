@@ -1,12 +1,20 @@
 #include "app/Autoplay.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <ostream>
+#include <thread>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
+#include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/RunFiles.h"
+#include "app/WindowBackend.h"
 #include "battle/GameManager.h"
 #include "battle/LevelManager.h"
 #include "battle/UIController.h"
@@ -86,7 +94,7 @@ bool Shown(const Ref<GameObject>& panel) {
 
 }  // namespace
 
-int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err) {
+int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err, bool realTime) {
     Engine& engine = game.engine();
     PreferenceStore& prefs = engine.prefs();
     // Straight into play, as the restart and next-level buttons enter a battle.
@@ -94,11 +102,29 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err) {
     const int mode = prefs.GetInt(keys::CurrentMode, 0);
     engine.LoadSceneNow(static_cast<int>(mode == 0 ? SceneId::Derby : SceneId::WhirlPool));
 
-    auto frame = [&] { game.Step(kFrame); };
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    bool closed = false;
+    auto frame = [&] {
+        if (!realTime) {
+            game.Step(kFrame);
+            return;
+        }
+        // Watched: game time runs with the wall clock. A display without vsync (a virtual
+        // one) would spin, so a frame never ends sooner than a 60 Hz one would.
+        std::this_thread::sleep_until(last + std::chrono::duration<double>(kFrame));
+        const auto now = Clock::now();
+        // A stall (a dragged window) must not fire a burst of catch-up steps.
+        const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
+        last = now;
+        game.Step(dt);
+        closed = game.backend().closeRequested() || game.device().quitRequested();
+    };
     for (int played = 0; played < levels; ++played) {
         // The battle's start sequence spawns the car in the scene's first frame.
         for (int k = 0; k < 3 && !(GameManager::intance && GameManager::intance->PlayerCar); ++k)
             frame();
+        if (closed) return 0;
         GameManager* gm = GameManager::intance;
         UIController* ui = engine.FindObjectOfType<UIController>();
         if (!gm || !ui || !gm->PlayerCar) {
@@ -117,6 +143,7 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err) {
                 break;
             }
             if (Shown(ui->LevelFailPanel)) break;
+            if (closed) return 0;
         }
         auto* manager = gm->Levels[static_cast<std::size_t>(level)]->GetComponent<LevelManager>();
         nlohmann::ordered_json line{{"mode", levelMode},
@@ -141,6 +168,26 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err) {
         }
     }
     return 0;
+}
+
+int RunAutoplayWindow(const CommandLine& commandLine, std::ostream& out, std::ostream& err) {
+    std::unique_ptr<Game> game;
+    try {
+        if (commandLine.config) LoadConfig(*commandLine.config);
+        WindowOptions options;
+        if (commandLine.size) std::tie(options.width, options.height) = *commandLine.size;
+        options.fullscreen = commandLine.fullscreen;
+        // Not scripted: frames are held to the display's rate, for a person to watch.
+        auto backend = std::make_unique<WindowBackend>(options, false, err);
+        game = MakeGame(commandLine, err);
+        game->SetBackend(std::move(backend));
+    } catch (const std::exception& e) {
+        err << "ramyard: " << e.what() << '\n';
+        return 2;
+    }
+    const int status = RunAutoplay(*game, *commandLine.autoplay, out, err, true);
+    game->Shutdown();
+    return status;
 }
 
 }  // namespace ry

@@ -95,7 +95,6 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (cl.help) return cl;
     if (cl.script && cl.autoplay)
         throw CommandLineError("--script and --autoplay exclude each other");
-    if (cl.autoplay && !cl.headless) throw CommandLineError("--autoplay runs with --headless");
     if (cl.headless && !cl.script && !cl.autoplay)
         throw CommandLineError("--headless needs --script FILE or --autoplay N");
     if (cl.headless && (cl.fullscreen || cl.size))
@@ -106,7 +105,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
 
 std::string Usage() {
     return "usage: ramyard [--fullscreen] [--size WxH] [--data-dir DIR] [--seed N]\n"
-           "               [--clock UNIX_SECONDS] [--config FILE] [--script FILE]\n"
+           "               [--clock UNIX_SECONDS] [--config FILE]\n"
+           "               [--script FILE | --autoplay N]\n"
            "       ramyard --headless [--data-dir DIR] [--seed N] [--clock UNIX_SECONDS]\n"
            "               [--config FILE] --script FILE | --autoplay N\n"
            "       ramyard --help\n"
@@ -115,7 +115,8 @@ std::string Usage() {
            "  --script FILE     the commands to run, one a line (see README.md); in the\n"
            "                    window, frames then run as fast as they can\n"
            "  --autoplay N      a bot plays N levels from the stored mode and level, one JSON\n"
-           "                    line a level (headless)\n"
+           "                    line a level; headless as fast as it goes, in the window at\n"
+           "                    real speed, to watch\n"
            "  --fullscreen      start the window full screen (F11 switches)\n"
            "  --size WxH        the window's size in pixels (default 1280x720)\n"
            "  --data-dir DIR    where the progress store lives\n"

@@ -2,7 +2,8 @@
 // The game's command line:
 //   ramyard --headless [--data-dir DIR] [--seed N] [--clock UNIX_SECONDS] [--config FILE]
 //           --script FILE | --autoplay N
-//   ramyard [--fullscreen] [--size WxH] [the options above but --headless] [--script FILE]
+//   ramyard [--fullscreen] [--size WxH] [the options above but --headless]
+//           [--script FILE | --autoplay N]
 //   ramyard --help
 // Options take their value as the next argument or after '=' (--seed=7).
 #include <cstdint>
@@ -49,7 +50,7 @@ inline constexpr int kMaxWindowSide = 16384;
 inline constexpr std::int64_t kMaxClock = 253402300799;
 
 // `args` excludes the program name. Throws CommandLineError. A headless run needs --script or
-// --autoplay and takes no window option; --autoplay runs headless. Without --headless the
+// --autoplay and takes no window option. Without --headless the
 // options are still checked, so a typo is reported first.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/WindowBackend.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
         std::cout << ry::Usage();
         return 0;
     }
+    if (!commandLine.headless && commandLine.autoplay)
+        return ry::RunAutoplayWindow(commandLine, std::cout, std::cerr);
     if (!commandLine.headless) return ry::RunWindow(commandLine, std::cout, std::cerr);
     return ry::RunHeadless(commandLine, std::cout, std::cerr);
 }

@@ -36,6 +36,12 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(window.size, (std::pair{1920, 1080}));
     EXPECT_FALSE(window.script);
     EXPECT_FALSE(Parse({}).size);
+
+    // The demo: the bot plays in the window.
+    CommandLine demo = Parse({"--autoplay", "3", "--size", "800x600"});
+    EXPECT_FALSE(demo.headless);
+    EXPECT_EQ(demo.autoplay, 3);
+    EXPECT_EQ(demo.size, (std::pair{800, 600}));
 }
 
 TEST(CommandLineTest, RefusesBadArguments) {
@@ -48,6 +54,7 @@ TEST(CommandLineTest, RefusesBadArguments) {
         {{"--headless", "--autoplay", "0"}, "--autoplay"},
         {{"--headless", "--autoplay", "2", "--script", "s"},
          "--script and --autoplay exclude each other"},
+        {{"--autoplay", "2", "--script", "s"}, "--script and --autoplay exclude each other"},
         {{"--headless", "--script"}, "--script needs a value"},
         {{"--headless", "--script", ""}, "non-empty path"},
         {{"--headless", "--script", "a", "--script", "b"}, "--script is given twice"},

@@ -31,6 +31,8 @@ constexpr float kUprightLimit = 0.3f;
 // ... and only while it has all but stopped: a car tumbling across a ramp is left alone.
 constexpr float kStillSpeed = 3.0f;
 constexpr float kRightingLift = 1.5f;
+// Fewer wheels than this on the ground and a car can neither drive nor steer.
+constexpr int kGripWheels = 2;
 constexpr float kReverseShare = 0.5f;  // of top speed, backwards
 constexpr float kCoastBrake = 0.04f;   // of the brake force, with no throttle
 constexpr float kHoldSpeed = 1.0f;     // m/s
@@ -480,16 +482,25 @@ struct PhysicsWorld::Impl {
             v->setBrake(brake, k);
         }
 
-        // Back on its wheels after lying over for a while.
+        // Back on its wheels after lying over for a while, or after hanging on a prop with
+        // its wheels in the air; a stranded car goes back the way it came, off the prop.
         const bool over = up.y() < kUprightLimit;
+        int touching = 0;
+        for (int k = 0; k < v->getNumWheels(); ++k)
+            if (v->getWheelInfo(k).m_raycastInfo.m_isInContact) ++touching;
+        const bool stranded = touching < kGripWheels;
         const bool still = chassis->getLinearVelocity().length() < kStillSpeed;
-        body.upsideDown = over && still ? body.upsideDown + dt : 0.0f;
+        body.upsideDown = (over || stranded) && still ? body.upsideDown + dt : 0.0f;
         if (body.upsideDown >= car->selfRightSeconds) {
             body.upsideDown = 0;
             const float yaw = std::atan2(forward.x(), forward.z()) * SIMD_DEGS_PER_RAD;
             Transform& t = body.object->transform();
-            t.SetPositionAndRotation(t.position() + Vec3{0, kRightingLift, 0},
-                                     Quat::AngleAxis(yaw, Vec3::up()));
+            Vec3 at = t.position() + Vec3{0, kRightingLift, 0};
+            if (!over) {
+                const Vec3 back = Quat::AngleAxis(yaw, Vec3::up()) * Vec3{0, 0, -1};
+                at += back * (car->wheelBase * 2 + car->wheelRadius * 2);
+            }
+            t.SetPositionAndRotation(at, Quat::AngleAxis(yaw, Vec3::up()));
             SyncIn(body);
         }
     }

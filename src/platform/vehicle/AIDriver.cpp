@@ -18,6 +18,27 @@ constexpr float kFeelerHeight = 0.3f;
 constexpr float kStuckSpeed = 1.0f;  // m/s
 // A target behind and this close is reached sooner backwards than by a loop.
 constexpr float kReverseRange = 7;
+// Centres this close: touching, whichever way two cars meet.
+constexpr float kContactRange = 5.5f;
+constexpr float kPinnedSpeed = 2.5f;  // m/s
+// Below this speed any turn fits.
+constexpr float kTurnCheckSpeed = 5;
+constexpr float kLockSpeedScale = 20;  // m/s, as the physics takes lock off at speed
+constexpr float kCorneringGrip = 8;    // m/s² of sideways pull a tyre holds
+constexpr float kCirclingSpeed = 3;
+constexpr float kLongestReverse = 2;  // s
+constexpr float kCrawlThrottle = 0.25f;
+constexpr float kBrakeOverSpeed = 1.4f;
+
+// A manoeuvre of fixed controls for `seconds`, from this step on.
+void Begin(CarController& car, ChaseState& chase, float seconds, float throttle, float steer) {
+    chase.recovering = seconds;
+    chase.recoverThrottle = throttle;
+    chase.recoverSteer = steer;
+    car.throttle = throttle;
+    car.steer = steer;
+    car.brake = false;
+}
 
 GameObject* FindTarget(const Engine& engine) {
     for (GameObject* o : engine.Objects())
@@ -35,9 +56,9 @@ void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuni
     const float speed = state ? state->forwardSpeed : 0.0f;
 
     if (chase.recovering > 0) {
-        // Backing off a wall with the wheels turned the other way round.
+        // Backing off (or pulling away) with the wheels turned the other way round.
         chase.recovering -= dt;
-        car.throttle = -1;
+        car.throttle = chase.recoverThrottle;
         car.steer = chase.recoverSteer;
         car.brake = false;
         return;
@@ -56,10 +77,31 @@ void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuni
     const float heading = std::atan2(local.x, local.z) / kPi;  // -1..1, 0 straight ahead
     float steer = std::clamp(heading * tuning.steerGain, -1.0f, 1.0f);
     float throttle = 1;
+    bool brake = false;
     // Sharp turns at speed are taken slower, the more so the calmer the driver.
     if (std::fabs(heading) > 0.3f && speed > 8) throttle = 0.4f + 0.6f * tuning.aggression;
 
     if (world) {
+        // A target off to the side needs a turn no tighter than the car can take at its speed;
+        // too fast, a chaser circles the target for ever. It slows until the turn fits.
+        const float bearing = std::fabs(heading) * kPi;
+        const float aimDistance = std::hypot(local.x, local.z);
+        if (bearing > 0.1f && bearing < kPi * 0.75f && speed > kTurnCheckSpeed) {
+            const float radius = aimDistance / (2 * std::sin(std::min(bearing, kPi / 2)));
+            const float lockNeeded =
+                std::atan(2 * car.wheelBase / radius) * 180 / kPi;  // degrees at the front
+            // The physics gives less lock at speed: maxSteer / (1 + v / 20).
+            const float bySteering = lockNeeded < car.maxSteer
+                                         ? kLockSpeedScale * (car.maxSteer / lockNeeded - 1)
+                                         : 0.0f;
+            const float byGrip = std::sqrt(kCorneringGrip * radius);
+            const float fits = std::max(std::min(bySteering, byGrip), kTurnCheckSpeed);
+            if (speed > fits) {
+                throttle = std::min(throttle, std::max(fits / car.maxSpeed, kCrawlThrottle));
+                brake = speed > fits * kBrakeOverSpeed;
+            }
+        }
+
         // Two feelers ahead: a wall on one side turns it to the other. The target is no wall.
         const float reach = tuning.lookAhead + std::max(speed, 0.0f) * 0.6f;
         const Vec3 from = self.position() + Vec3{0, kFeelerHeight, 0};
@@ -73,23 +115,54 @@ void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuni
         }
         steer = std::clamp(steer, -1.0f, 1.0f);
 
-        if (std::fabs(heading) > 0.75f && distance < kReverseRange) {
+        const bool behind = std::fabs(heading) > 0.75f && distance < kReverseRange;
+        chase.reversingFor = behind ? chase.reversingFor + dt : 0.0f;
+        if (chase.reversingFor > kLongestReverse) {
+            // A target that keeps level with a reversing car is met nose first instead.
+            chase.reversingFor = 0;
+            Begin(car, chase, tuning.recoverSeconds, 1, heading >= 0 ? 1.0f : -1.0f);
+            return;
+        }
+        if (behind) {
             throttle = -1;
             steer = -steer;
+            brake = false;
         }
+        // Stuck on anything, forwards or backwards: drive the other way with the other lock.
         const bool pushing = std::fabs(car.throttle) > 0.5f;
-        chase.stuckFor = pushing && std::fabs(speed) < kStuckSpeed ? chase.stuckFor + dt : 0.0f;
-        if (chase.stuckFor >= tuning.stuckSeconds && throttle > 0) {
+        const bool still = std::fabs(speed) < kStuckSpeed;
+        chase.stuckFor = pushing && still ? chase.stuckFor + dt : 0.0f;
+        // Against the target after a ram, still or pushing it along: either way the two move
+        // as one, and the next hit needs a run-up.
+        const Vec3 ownVelocity = state ? state->velocity : Vec3{};
+        const float closing = (ownVelocity - world->VelocityOf(goal)).Magnitude();
+        const bool pinned = distance < kContactRange && closing < kPinnedSpeed;
+        chase.pinnedFor = pinned ? chase.pinnedFor + dt : 0.0f;
+        const float side = std::fabs(steer) > 0.8f && std::fabs(speed) > kCirclingSpeed
+                               ? (steer > 0 ? 1.0f : -1.0f)
+                               : 0.0f;
+        chase.circlingFor = side != 0 && side == chase.circlingSide ? chase.circlingFor + dt : 0.0f;
+        chase.circlingSide = side;
+        if (chase.circlingFor >= tuning.circlingSeconds) {
+            chase.circlingFor = 0;
+            Begin(car, chase, tuning.recoverSeconds * (2 - tuning.aggression), 1, 0);
+            return;
+        }
+        const bool stuck = chase.stuckFor >= tuning.stuckSeconds;
+        if (stuck || chase.pinnedFor >= tuning.pinnedSeconds) {
+            const float away = car.throttle < 0 ? 1.0f : -1.0f;
             chase.stuckFor = 0;
+            chase.pinnedFor = 0;
             // Calmer drivers back off further: two cars stuck side by side must not back off
             // in step and meet side by side again.
-            chase.recovering = tuning.recoverSeconds * (2 - tuning.aggression);
-            chase.recoverSteer = steer >= 0 ? -1.0f : 1.0f;
+            Begin(car, chase, tuning.recoverSeconds * (2 - tuning.aggression), away,
+                  (steer >= 0 ? -1.0f : 1.0f) * (away < 0 ? 1.0f : -1.0f));
+            return;
         }
     }
     car.throttle = throttle;
     car.steer = steer;
-    car.brake = false;
+    car.brake = brake;
 }
 
 void AIDriver::FixedUpdate() {

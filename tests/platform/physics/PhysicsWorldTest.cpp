@@ -97,6 +97,17 @@ TEST_F(PhysicsWorldTest, ACarOnItsRoofIsSetBackOnItsWheels) {
     EXPECT_EQ(physics.StateOf(*car)->wheelsOnGround, 4);
 }
 
+TEST_F(PhysicsWorldTest, ACarHungOnAPropIsSetBackOnTheFloor) {
+    // A low block under the middle of the body: the wheels hang in the air either side.
+    Wall("Block", {0, 0.6f, 0}, {1.2f, 1.2f, 1.2f});
+    CarController* car = Car("Car", {0, 2.0f, 0});
+    w.Wait(1.5);
+    ASSERT_LT(physics.StateOf(*car)->wheelsOnGround, 2);
+    w.Wait(car->selfRightSeconds + 2);
+    EXPECT_GE(physics.StateOf(*car)->wheelsOnGround, 3);
+    EXPECT_LT(car->transform().position().y, 1.2f);
+}
+
 TEST_F(PhysicsWorldTest, TriggersRaiseOneEntryPerVisitAndNeverBlock) {
     GameObject* zone = w.engine.CreateGameObject("Zone");
     zone->transform().SetPosition({0, 1, 10});

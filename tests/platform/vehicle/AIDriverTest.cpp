@@ -47,5 +47,26 @@ TEST_F(AIDriverPhysicsTest, BacksOffAWallBetweenItAndThePlayer) {
     EXPECT_LT(furthestBack, atWall - 1.0f);
 }
 
+TEST_F(AIDriverPhysicsTest, BacksOffAfterARamAndComesAgain) {
+    // A player rolling free ahead of it: a driver that kept its nose on the bumper would push
+    // it along for ever, and a push is one collision however long it lasts.
+    CarController* player = Car("Player", {0, 0.8f, -60}, 0, "Player");
+    CarController* enemy = Car("Enemy", {0, 0.8f, -80});
+    enemy->gameObject().AddComponent<AIDriver>();
+    int arrivals = 0;
+    bool close = false;
+    float furthestAfterFirst = 0;
+    for (int k = 0; k < 60 * 12; ++k) {
+        w.Frames(1);
+        const float d =
+            Vec3::Distance(enemy->transform().position(), player->transform().position());
+        if (!close && d < 5) ++arrivals;
+        close = d < 5 ? true : (d > 8 ? false : close);
+        if (arrivals >= 1) furthestAfterFirst = std::max(furthestAfterFirst, d);
+    }
+    EXPECT_GT(furthestAfterFirst, 8.0f);  // it backed off for a run-up
+    EXPECT_GE(arrivals, 2);               // and came again
+}
+
 }  // namespace
 }  // namespace ry::test
