@@ -15,7 +15,7 @@ UiProgram UiDrawPlan::ProgramOf(const UiVertex& v) {
     return v.radius > 0 || v.border > 0 ? UiProgram::Shape : UiProgram::Flat;
 }
 
-std::size_t UiDrawPlan::FirstVisibleQuad(const std::vector<UiVertex>& in, int w, int h) {
+std::optional<std::size_t> UiDrawPlan::CoveringQuad(const std::vector<UiVertex>& in, int w, int h) {
     for (std::size_t q = in.size() / kQuad; q-- > 0;) {
         const UiVertex& a = in[q * kQuad];
         const UiVertex& c = in[q * kQuad + 2];
@@ -24,7 +24,7 @@ std::size_t UiDrawPlan::FirstVisibleQuad(const std::vector<UiVertex>& in, int w,
             std::max(a.y, c.y) >= static_cast<float>(h))
             return q;
     }
-    return 0;
+    return std::nullopt;
 }
 
 bool UiDrawPlan::Overlaps(const Batch& batch, const Box& b) const {

@@ -5,6 +5,7 @@
 // gets its own small program instead, and to keep that to a handful of draw calls a quad
 // joins an earlier run of its program when it overlaps nothing drawn since: what overlaps
 // keeps its order, so the picture is the one the batch's order paints.
+#include <optional>
 #include <vector>
 
 #include "platform/render/UiBatch.h"
@@ -28,9 +29,10 @@ struct UiRun {
 class UiDrawPlan {
 public:
     static UiProgram ProgramOf(const UiVertex& quadCorner);
-    // The first quad that can show on a w x h screen: the last opaque box that covers all of
-    // it hides everything drawn before (0 when none does).
-    static std::size_t FirstVisibleQuad(const std::vector<UiVertex>& vertices, int w, int h);
+    // The last opaque box that covers all of a w x h screen, if one does: it hides the scene
+    // and everything drawn before it, so drawing starts there.
+    static std::optional<std::size_t> CoveringQuad(const std::vector<UiVertex>& vertices, int w,
+                                                   int h);
 
     // `vertices` as UiBatch makes them: six a quad, the first and third at opposite corners.
     // Quads before `firstQuad` are left out. Keeps its buffers, so a steady UI allocates

@@ -161,11 +161,15 @@ TEST(UiDrawPlan, AnOpaqueFullScreenBoxHidesWhatLiesUnder) {
                                      {F, {0, 0, 1279, 720}},
                                      {G, {10, 10, 20, 20}}});
     for (int k = 18; k < 24; ++k) v[static_cast<std::size_t>(k)].a = 128;
-    EXPECT_EQ(UiDrawPlan::FirstVisibleQuad(v, 1280, 720), 1u);  // quad 3 is translucent
+    EXPECT_EQ(UiDrawPlan::CoveringQuad(v, 1280, 720), 1u);  // quad 3 is translucent
     for (int k = 18; k < 24; ++k) v[static_cast<std::size_t>(k)].a = 255;
-    EXPECT_EQ(UiDrawPlan::FirstVisibleQuad(v, 1280, 720), 3u);
-    EXPECT_EQ(UiDrawPlan::FirstVisibleQuad(v, 1281, 720), 0u);
-    EXPECT_EQ(UiDrawPlan::FirstVisibleQuad({}, 1280, 720), 0u);
+    EXPECT_EQ(UiDrawPlan::CoveringQuad(v, 1280, 720), 3u);
+    EXPECT_EQ(UiDrawPlan::CoveringQuad(v, 1281, 720), std::nullopt);
+    EXPECT_EQ(UiDrawPlan::CoveringQuad({}, 1280, 720), std::nullopt);
+    // A menu's own background is the batch's very first quad, and hides the scene all the same.
+    EXPECT_EQ(
+        UiDrawPlan::CoveringQuad(Quads({{F, {0, 0, 1280, 720}}, {G, {10, 10, 20, 20}}}), 1280, 720),
+        0u);
 
     UiDrawPlan plan;
     plan.Plan(v, 3);

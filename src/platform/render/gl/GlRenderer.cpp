@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -372,10 +373,11 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
     g.pictures.Sync(engine.imageCache());
     g.ui.Build(engine, width, height, uiState);
     if (extraUi) extraUi(g.ui);
-    const std::size_t uiFirst = UiDrawPlan::FirstVisibleQuad(g.ui.vertices(), width, height);
+    const std::optional<std::size_t> cover =
+        UiDrawPlan::CoveringQuad(g.ui.vertices(), width, height);
     const auto built = Clock::now();
 
-    Camera* camera = uiFirst > 0 ? nullptr : Camera::Main(engine);
+    Camera* camera = cover ? nullptr : Camera::Main(engine);
     const Color sky = camera ? camera->backgroundColor : Color{0.08f, 0.1f, 0.14f, 1};
     glClearColor(sky.r, sky.g, sky.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -559,7 +561,7 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
             if (ui.atlas >= 0) glUniform1i(ui.atlas, 0);
             if (ui.picture >= 0) glUniform1i(ui.picture, 1);
         }
-        g.uiPlan.Plan(verts, uiFirst);
+        g.uiPlan.Plan(verts, cover.value_or(0));
         const auto& planned = g.uiPlan.vertices();
         Upload(g.uiVbo, g.uiCapacity, planned.data(), planned.size() * sizeof(UiVertex));
         glBindVertexArray(g.uiVao);
