@@ -179,6 +179,7 @@ int RunAutoplayWindow(const CommandLine& commandLine, std::ostream& out, std::os
         options.fullscreen = commandLine.fullscreen;
         // Not scripted: frames are held to the display's rate, for a person to watch.
         auto backend = std::make_unique<WindowBackend>(options, false, err);
+        backend->ShowTouchPads(false);
         game = MakeGame(commandLine, err);
         game->SetBackend(std::move(backend));
     } catch (const std::exception& e) {

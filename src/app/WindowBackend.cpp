@@ -11,8 +11,8 @@
 #include <tuple>
 
 #include "app/CommandLine.h"
-#include "app/RunFiles.h"
 #include "app/Game.h"
+#include "app/RunFiles.h"
 #include "app/ScriptRunner.h"
 #include "platform/device/DesktopDevice.h"
 #include "platform/engine/Engine.h"
@@ -300,7 +300,7 @@ void WindowBackend::Draw(Engine& engine) {
 
     // The touch pads show in play, where nothing of the UI covers them.
     const auto pads = TouchPads(width_, height_);
-    padsShown_ = Time::timeScale > 0 && PlayerCar(engine) != nullptr;
+    padsShown_ = touchPads_ && Time::timeScale > 0 && PlayerCar(engine) != nullptr;
     if (padsShown_)
         for (const Rect& r : pads)
             if (UI::Raycast(engine, r.x + r.width / 2, r.y + r.height / 2, width_, height_)) {

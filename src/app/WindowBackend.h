@@ -43,6 +43,8 @@ public:
     // file cannot be written.
     bool Screenshot(Engine& engine, const std::filesystem::path& file);
     Window& window() { return *window_; }
+    // Off for a demo, where the bot drives and on-screen pads would only hide the view.
+    void ShowTouchPads(bool show) { touchPads_ = show; }
     const GlRenderer& renderer() const { return *renderer_; }
 
     // `screenshot FILE` and `frame-stats`.
@@ -75,6 +77,7 @@ private:
     DrivingControls lastControls_;
     bool lastFire_ = false, lastCamera_ = false, lastPause_ = false, lastBack_ = false;
     bool padsShown_ = false;
+    bool touchPads_ = true;
 };
 
 // The windowed game from a parsed command line (without --headless): with --script, the
