@@ -217,12 +217,12 @@ sqlite3_int64 LogBytes(int pages) {
     return kLogHeader + sqlite3_int64{pages} * (kPage + kFrameHeader);
 }
 
-// A write of our own, made with the log folded, so that the log starts over in it: the write
-// that starts the log over syncs the log's header, and that sync must not land in a frame's
-// commit.
 constexpr const char* kUpsertSql =
     "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)";
 
+// A write of our own, made with the log folded, so that the log starts over in it: the write
+// that starts the log over syncs the log's header, and that sync must not land in a frame's
+// commit.
 constexpr const char* kRewindSql =
     "INSERT OR REPLACE INTO meta(name, value) VALUES('checkpoints',"
     " coalesce((SELECT value FROM meta WHERE name = 'checkpoints'), 0) + 1)";
