@@ -232,6 +232,8 @@ constexpr const char* kRewindSql =
 // Runs checkpoints on its own connection, one at a time, as they are asked for.
 class SqlitePreferenceStore::Checkpointer {
 public:
+    using Queued = std::map<std::string, PrefValue, std::less<>>;
+
     explicit Checkpointer(std::unique_ptr<Connection> connection)
         : connection_(std::move(connection)), thread_([this] { Run(); }) {}
 
@@ -278,21 +280,22 @@ public:
         std::unique_lock<std::mutex> writer(logWriter_, std::try_to_lock);
         if (!writer.owns_lock()) {
             for (const Cache::value_type* item : writes)
-                queue_.push_back({item->first, item->second.value});
+                queue_.insert_or_assign(item->first, item->second.value);
             queued_.store(queue_.size());
         }
         return writer;
     }
 
-    // With the log-writer lock held: what commits handed over and was not written yet, oldest
-    // first. Written by whoever holds the lock next; cleared with DoneWithQueue once it is.
-    const std::vector<std::pair<std::string, PrefValue>>& Queue() const { return queue_; }
+    // With the log-writer lock held: what commits handed over and was not written yet, the
+    // latest value of each key. Written by whoever holds the lock next, in one transaction;
+    // cleared with DoneWithQueue once it is.
+    const Queued& Queue() const { return queue_; }
     std::mutex& QueueMutex() { return queueMutex_; }
     void DoneWithQueue() {
         queue_.clear();
         queued_.store(0);
     }
-    std::size_t Queued() const { return queued_.load(); }
+    std::size_t QueuedCount() const { return queued_.load(); }
 
     void SetHook(std::function<void()> hook) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -380,8 +383,8 @@ private:
     void WriteQueue(Connection& c) {
         if (queue_.empty()) return;
         bool ok = c.Run(c.begin) == SQLITE_DONE;
-        for (std::size_t i = 0; ok && i < queue_.size(); ++i)
-            ok = c.Upsert(queue_[i].first, queue_[i].second);
+        for (auto it = queue_.begin(); ok && it != queue_.end(); ++it)
+            ok = c.Upsert(it->first, it->second);
         ok = ok && c.Run(c.commit) == SQLITE_DONE;
         if (!ok) {
             if (!sqlite3_get_autocommit(c.db)) c.Run(c.rollback);
@@ -415,7 +418,8 @@ private:
     // Taken before logWriter_ by a commit, after it by this thread; the commit only tries
     // logWriter_, so the two never wait on each other in a circle.
     std::mutex queueMutex_;
-    std::vector<std::pair<std::string, PrefValue>> queue_;
+    // By key, so that frames that come back to back during a long hold keep it small.
+    Queued queue_;
     std::atomic<std::size_t> queued_ = 0;
     // The test hook, copied from nextHook_ under mutex_ when a checkpoint starts.
     std::function<void()> hook_;
@@ -791,7 +795,7 @@ void SqlitePreferenceStore::Fail(const char* step) {
 }
 
 std::size_t SqlitePreferenceStore::HandedOffCount() const {
-    return checkpointer_ ? checkpointer_->Queued() : 0;
+    return checkpointer_ ? checkpointer_->QueuedCount() : 0;
 }
 
 void SqlitePreferenceStore::SetLockedWindowHook(std::function<void()> hook) {
@@ -817,7 +821,7 @@ SqlitePreferenceStore::Flushed SqlitePreferenceStore::Flush(bool durable, bool w
     }
     // Held, the lock keeps the thread off the queue; its mutex only orders this against it.
     std::unique_lock<std::mutex> queueLock;
-    const std::vector<std::pair<std::string, PrefValue>>* queue = nullptr;
+    const Checkpointer::Queued* queue = nullptr;
     if (checkpointer_) {
         queueLock = std::unique_lock<std::mutex>(checkpointer_->QueueMutex());
         queue = &checkpointer_->Queue();

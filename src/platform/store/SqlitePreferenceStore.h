@@ -106,8 +106,8 @@ public:
     // Keys written since the last successful Commit or Save.
     std::size_t PendingCount() const { return pending_.size(); }
     const std::filesystem::path& Path() const { return path_; }
-    // Values commits handed to the checkpoint thread that are not in the log yet: the
-    // thread's write of them failed, or it still holds the log.
+    // Keys whose values commits handed to the checkpoint thread and that are not in the log
+    // yet: the thread still holds the log, or its write of them failed.
     std::size_t HandedOffCount() const;
     // Runs on the checkpoint thread while it holds the log, right before it writes what
     // commits handed over; tests hold that moment open with it. Applies from the next

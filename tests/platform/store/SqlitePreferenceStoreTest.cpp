@@ -371,7 +371,7 @@ TEST(SqlitePreferenceStore, CommitsMetByTheThreadsHoldOnTheLogAreHandedToIt) {
         store->Commit();
         EXPECT_EQ(store->PendingCount(), 0u);
         EXPECT_EQ(store->LastError(), "");
-        EXPECT_EQ(store->HandedOffCount(), 3u);
+        EXPECT_EQ(store->HandedOffCount(), 2u) << "a key's later value replaces its earlier";
         EXPECT_EQ(FileValue(path, "KillsCount"), "1") << "the thread still holds the writes";
         EXPECT_EQ(store->GetInt("KillsCount"), 3);
 
