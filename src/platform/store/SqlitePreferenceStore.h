@@ -91,7 +91,9 @@ public:
     // A Save that failed is retried as a Save, not as a cheaper commit. A commit that comes
     // while the checkpoint thread holds the log to start it over (a sync, once per
     // checkpoint) does not wait: it hands its writes to the thread, which writes them before
-    // it lets go of the log. A Save waits for the thread, since it syncs its own commit.
+    // it lets go of the log. Until then they are in this process only (HandedOffCount): a
+    // kill inside that hold loses them, as it would a commit still waiting for the hold.
+    // A Save waits for the thread, since it syncs its own commit.
     void Save() override;
     void Commit() override;
     void RequestCheckpoint() override;

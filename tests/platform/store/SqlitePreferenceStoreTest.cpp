@@ -252,7 +252,9 @@ TEST(SqlitePreferenceStore, CommitsSurviveAKillAtAnyPointOfTheCheckpoints) {
         for (std::int32_t frame = 1;; ++frame) {
             WriteAFrame(*store, frame);
             store->Commit();
-            if (store->PendingCount() == 0 &&
+            // A commit handed to the thread while it holds the log is in the log once the
+            // thread has written it (nothing handed off any more), not when the commit returns.
+            if (store->PendingCount() == 0 && store->HandedOffCount() == 0 &&
                 write(reports[1], &frame, sizeof frame) != sizeof frame) {
                 _exit(3);
             }
