@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <system_error>
@@ -184,6 +185,28 @@ struct SqlitePreferenceStore::Connection {
         sqlite3_reset(stmt);
         return rc;
     }
+
+    // Writes one value; the key and value must outlive the call only.
+    bool Upsert(const std::string& key, const PrefValue& value) {
+        sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::int32_t>) {
+                    sqlite3_bind_int(upsert, 2, kInt);
+                    sqlite3_bind_int(upsert, 3, v);
+                } else if constexpr (std::is_same_v<T, float>) {
+                    sqlite3_bind_int(upsert, 2, kFloat);
+                    sqlite3_bind_double(upsert, 3, v);
+                } else {
+                    sqlite3_bind_int(upsert, 2, kString);
+                    sqlite3_bind_text(upsert, 3, v.data(), static_cast<int>(v.size()),
+                                      SQLITE_STATIC);
+                }
+            },
+            value);
+        return Run(upsert) == SQLITE_DONE;
+    }
 };
 
 namespace {
@@ -193,6 +216,9 @@ sqlite3_int64 LogBytes(int pages) {
     constexpr sqlite3_int64 kPage = 4096, kFrameHeader = 24, kLogHeader = 32;
     return kLogHeader + sqlite3_int64{pages} * (kPage + kFrameHeader);
 }
+
+constexpr const char* kUpsertSql =
+    "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)";
 
 // A write of our own, made with the log folded, so that the log starts over in it: the write
 // that starts the log over syncs the log's header, and that sync must not land in a frame's
@@ -206,6 +232,8 @@ constexpr const char* kRewindSql =
 // Runs checkpoints on its own connection, one at a time, as they are asked for.
 class SqlitePreferenceStore::Checkpointer {
 public:
+    using Queued = std::map<std::string, PrefValue, std::less<>>;
+
     explicit Checkpointer(std::unique_ptr<Connection> connection)
         : connection_(std::move(connection)), thread_([this] { Run(); }) {}
 
@@ -223,29 +251,55 @@ public:
 
     // Folds the log into the main file and starts it over. The copying runs beside the
     // frame's commits, twice, so that what they log meanwhile is little; the rest is copied
-    // with `logWriter` held, which keeps them off (a commit that comes then waits, mostly for
-    // the one sync that starts the log over).
-    static bool FoldLog(Connection& c, std::mutex* logWriter) {
+    // with the log-writer lock held, which keeps them off: a commit that comes then hands its
+    // writes to the queue, written right after the write that starts the log over.
+    static bool FoldLog(Connection& c, Checkpointer* thread) {
         int logged = 0, copied = 0;
-        for (int pass = 0; pass < (logWriter ? 2 : 1); ++pass) {
+        for (int pass = 0; pass < (thread ? 2 : 1); ++pass) {
             if (sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged,
                                           &copied) != SQLITE_OK) {
                 return false;
             }
         }
-        std::unique_lock<std::mutex> holding;
-        if (logWriter) holding = std::unique_lock<std::mutex>(*logWriter);
-        if (sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) !=
-                SQLITE_OK ||
-            copied != logged) {
-            return false;
+        if (!thread) return FoldTail(c);
+        std::unique_lock<std::mutex> writer(thread->logWriter_);
+        const bool folded = FoldTail(c);
+        if (thread->hook_) thread->hook_();
+        // Released with the queue held: a commit that failed to take the lock has appended
+        // by then, and what it appended is written here.
+        std::lock_guard<std::mutex> queue(thread->queueMutex_);
+        thread->WriteQueue(c);
+        writer.unlock();
+        return folded;
+    }
+
+    // Takes the log-writer lock if it is free. If the thread holds it, `writes` go to its
+    // queue instead and the lock returned is empty.
+    std::unique_lock<std::mutex> LockOrHandOff(const std::vector<Cache::value_type*>& writes) {
+        std::lock_guard<std::mutex> queue(queueMutex_);
+        std::unique_lock<std::mutex> writer(logWriter_, std::try_to_lock);
+        if (!writer.owns_lock()) {
+            for (const Cache::value_type* item : writes)
+                queue_.insert_or_assign(item->first, item->second.value);
+            queued_.store(queue_.size());
         }
-        if (logged == 0) return true;
-        if (!c.rewind && sqlite3_prepare_v3(c.db, kRewindSql, -1, SQLITE_PREPARE_PERSISTENT,
-                                            &c.rewind, nullptr) != SQLITE_OK) {
-            return false;
-        }
-        return c.Run(c.rewind) == SQLITE_DONE;
+        return writer;
+    }
+
+    // With the log-writer lock held: what commits handed over and was not written yet, the
+    // latest value of each key. Written by whoever holds the lock next, in one transaction;
+    // cleared with DoneWithQueue once it is.
+    const Queued& Queue() const { return queue_; }
+    std::mutex& QueueMutex() { return queueMutex_; }
+    void DoneWithQueue() {
+        queue_.clear();
+        queued_.store(0);
+    }
+    std::size_t QueuedCount() const { return queued_.load(); }
+
+    void SetHook(std::function<void()> hook) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        nextHook_ = std::move(hook);
     }
 
     // The checkpoint thread's connection; null when the file will not open a second time.
@@ -268,6 +322,18 @@ public:
             "PRAGMA journal_size_limit = " + std::to_string(LogBytes(limits.checkpointPages));
         sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
         sqlite3_exec(db, limit.c_str(), nullptr, nullptr, nullptr);
+        // For the writes that commits hand over while the thread holds the log.
+        const std::pair<sqlite3_stmt**, const char*> statements[] = {
+            {&connection->begin, "BEGIN"},
+            {&connection->commit, "COMMIT"},
+            {&connection->rollback, "ROLLBACK"},
+            {&connection->upsert, kUpsertSql}};
+        for (const auto& [stmt, sql] : statements) {
+            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) !=
+                SQLITE_OK) {
+                return nullptr;
+            }
+        }
         return connection;
     }
 
@@ -295,6 +361,38 @@ public:
     std::mutex& LogWriter() { return logWriter_; }
 
 private:
+    // The tail of the log (copied with every writer kept off) and the write that starts it
+    // over.
+    static bool FoldTail(Connection& c) {
+        int logged = 0, copied = 0;
+        if (sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) !=
+                SQLITE_OK ||
+            copied != logged) {
+            return false;
+        }
+        if (logged == 0) return true;
+        if (!c.rewind && sqlite3_prepare_v3(c.db, kRewindSql, -1, SQLITE_PREPARE_PERSISTENT,
+                                            &c.rewind, nullptr) != SQLITE_OK) {
+            return false;
+        }
+        return c.Run(c.rewind) == SQLITE_DONE;
+    }
+
+    // In one transaction; one that fails leaves the queue for the next commit that holds the
+    // lock, or the next checkpoint.
+    void WriteQueue(Connection& c) {
+        if (queue_.empty()) return;
+        bool ok = c.Run(c.begin) == SQLITE_DONE;
+        for (auto it = queue_.begin(); ok && it != queue_.end(); ++it)
+            ok = c.Upsert(it->first, it->second);
+        ok = ok && c.Run(c.commit) == SQLITE_DONE;
+        if (!ok) {
+            if (!sqlite3_get_autocommit(c.db)) c.Run(c.rollback);
+            return;
+        }
+        DoneWithQueue();
+    }
+
     void Run() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
@@ -305,9 +403,10 @@ private:
             if (stop_) return;
             if (!Busy()) continue;
             const std::uint64_t ticket = asked_.load();
+            hook_ = nextHook_;
             lock.unlock();
             // A failed checkpoint leaves the log whole; the next one tries again.
-            FoldLog(*connection_, &logWriter_);
+            FoldLog(*connection_, this);
             lock.lock();
             done_.store(ticket);
             changed_.notify_all();
@@ -316,6 +415,15 @@ private:
 
     std::unique_ptr<Connection> connection_;
     std::mutex logWriter_;
+    // Taken before logWriter_ by a commit, after it by this thread; the commit only tries
+    // logWriter_, so the two never wait on each other in a circle.
+    std::mutex queueMutex_;
+    // By key, so that frames that come back to back during a long hold keep it small.
+    Queued queue_;
+    std::atomic<std::size_t> queued_ = 0;
+    // The test hook, copied from nextHook_ under mutex_ when a checkpoint starts.
+    std::function<void()> hook_;
+    std::function<void()> nextHook_;
     std::mutex mutex_;
     std::condition_variable changed_;
     // asked_ is written only by the thread that uses the store, done_ only by this one.
@@ -476,8 +584,7 @@ SqliteStoreOpening SqlitePreferenceStore::Open(const std::filesystem::path& path
         connection->begin = Prepare(db, "BEGIN");
         connection->commit = Prepare(db, "COMMIT");
         connection->rollback = Prepare(db, "ROLLBACK");
-        connection->upsert =
-            Prepare(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)");
+        connection->upsert = Prepare(db, kUpsertSql);
         connection->markSave = Prepare(db,
                                        "INSERT OR REPLACE INTO meta(name, value) VALUES('saves',"
                                        " coalesce((SELECT value FROM meta WHERE name = 'saves'),"
@@ -629,8 +736,8 @@ void SqlitePreferenceStore::Commit() {
         Save();
         return;
     }
-    if (pending_.empty()) return;
-    if (Flush(false)) KeepLogInBounds();
+    if (pending_.empty() && HandedOffCount() == 0) return;
+    if (Flush(false, false) == Flushed::Written) KeepLogInBounds();
 }
 
 void SqlitePreferenceStore::Save() {
@@ -638,7 +745,7 @@ void SqlitePreferenceStore::Save() {
         saveFailed_ = false;
         return;
     }
-    saveFailed_ = !Flush(true);
+    saveFailed_ = Flush(true, true) == Flushed::Failed;
     if (!saveFailed_) KeepLogInBounds();
 }
 
@@ -658,8 +765,8 @@ void SqlitePreferenceStore::Checkpoint() {
 void SqlitePreferenceStore::CommitPending() {
     if (saveFailed_) {
         Save();
-    } else if (!pending_.empty()) {
-        Flush(false);
+    } else if (!pending_.empty() || HandedOffCount() > 0) {
+        Flush(false, true);
     }
 }
 
@@ -687,16 +794,42 @@ void SqlitePreferenceStore::Fail(const char* step) {
     if (!sqlite3_get_autocommit(c.db)) c.Run(c.rollback);
 }
 
-bool SqlitePreferenceStore::Flush(bool durable) {
+std::size_t SqlitePreferenceStore::HandedOffCount() const {
+    return checkpointer_ ? checkpointer_->QueuedCount() : 0;
+}
+
+void SqlitePreferenceStore::SetLockedWindowHook(std::function<void()> hook) {
+    if (checkpointer_) checkpointer_->SetHook(std::move(hook));
+}
+
+SqlitePreferenceStore::Flushed SqlitePreferenceStore::Flush(bool durable, bool wait) {
     Connection& c = *db_;
-    // A commit never waits for another writer (it is retried next frame), but it does wait
-    // for the thread starting the log over: held back instead, a frame's writes would be
-    // lost to a crash before the next frame, or with no next frame at all.
+    // A commit never waits for another writer (it is retried next frame), nor for the thread
+    // starting the log over: the thread, holding the log, writes the frame's writes for it
+    // before it lets go, i.e. as early as the frame could have written them by waiting.
     std::unique_lock<std::mutex> writing;
-    if (checkpointer_) writing = std::unique_lock<std::mutex>(checkpointer_->LogWriter());
+    if (checkpointer_) {
+        if (wait) {
+            writing = std::unique_lock<std::mutex>(checkpointer_->LogWriter());
+        } else {
+            writing = checkpointer_->LockOrHandOff(pending_);
+            if (!writing.owns_lock()) {
+                MarkCommitted(false);
+                return Flushed::HandedOff;
+            }
+        }
+    }
+    // Held, the lock keeps the thread off the queue; its mutex only orders this against it.
+    std::unique_lock<std::mutex> queueLock;
+    const Checkpointer::Queued* queue = nullptr;
+    if (checkpointer_) {
+        queueLock = std::unique_lock<std::mutex>(checkpointer_->QueueMutex());
+        queue = &checkpointer_->Queue();
+    }
+    const bool nothingQueued = !queue || queue->empty();
     if (durable && c.Run(c.syncFull) != SQLITE_DONE) {
         Fail("switching to synced commits");
-        return false;
+        return Flushed::Failed;
     }
     // With synchronous = FULL a WAL commit syncs the log, and with it every earlier commit in
     // it; a Save with nothing pending still needs one synced commit for that.
@@ -705,31 +838,22 @@ bool SqlitePreferenceStore::Flush(bool durable) {
             Fail("beginning the transaction");
             return false;
         }
+        // What an earlier frame handed over first: this frame's values are the later ones.
+        if (queue) {
+            for (const auto& [key, value] : *queue) {
+                if (!c.Upsert(key, value)) {
+                    Fail("writing a value");
+                    return false;
+                }
+            }
+        }
         for (Cache::value_type* item : pending_) {
-            const std::string& key = item->first;
-            sqlite3_bind_text(c.upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            std::visit(
-                [&](const auto& value) {
-                    using T = std::decay_t<decltype(value)>;
-                    if constexpr (std::is_same_v<T, std::int32_t>) {
-                        sqlite3_bind_int(c.upsert, 2, kInt);
-                        sqlite3_bind_int(c.upsert, 3, value);
-                    } else if constexpr (std::is_same_v<T, float>) {
-                        sqlite3_bind_int(c.upsert, 2, kFloat);
-                        sqlite3_bind_double(c.upsert, 3, value);
-                    } else {
-                        sqlite3_bind_int(c.upsert, 2, kString);
-                        sqlite3_bind_text(c.upsert, 3, value.data(), static_cast<int>(value.size()),
-                                          SQLITE_STATIC);
-                    }
-                },
-                item->second.value);
-            if (c.Run(c.upsert) != SQLITE_DONE) {
+            if (!c.Upsert(item->first, item->second.value)) {
                 Fail("writing a value");
                 return false;
             }
         }
-        if (durable && pending_.empty() && c.Run(c.markSave) != SQLITE_DONE) {
+        if (durable && pending_.empty() && nothingQueued && c.Run(c.markSave) != SQLITE_DONE) {
             Fail("writing the save mark");
             return false;
         }
@@ -741,13 +865,18 @@ bool SqlitePreferenceStore::Flush(bool durable) {
     };
     const bool ok = transaction();
     if (durable) c.Run(c.syncNormal);
-    if (!ok) return false;
+    if (!ok) return Flushed::Failed;
 
+    if (queue) checkpointer_->DoneWithQueue();
+    MarkCommitted(durable);
+    return Flushed::Written;
+}
+
+void SqlitePreferenceStore::MarkCommitted(bool synced) {
     for (Cache::value_type* item : pending_) item->second.pending = false;
     pending_.clear();
-    unsynced_ = !durable;
+    unsynced_ = !synced;
     lastError_.clear();
-    return true;
 }
 
 }  // namespace ry

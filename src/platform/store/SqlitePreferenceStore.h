@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -88,8 +89,11 @@ public:
     // Neither throws: a failed write (disk full, I/O error, another process holding the file)
     // keeps every change pending for the next Commit or Save and is reported by LastError.
     // A Save that failed is retried as a Save, not as a cheaper commit. A commit that comes
-    // while the checkpoint thread starts the log over (a sync, once per checkpoint) waits for
-    // it: the one case where the frame waits on the disk.
+    // while the checkpoint thread holds the log to start it over (a sync, once per
+    // checkpoint) does not wait: it hands its writes to the thread, which writes them before
+    // it lets go of the log. Until then they are in this process only (HandedOffCount): a
+    // kill inside that hold loses them, as it would a commit still waiting for the hold.
+    // A Save waits for the thread, since it syncs its own commit.
     void Save() override;
     void Commit() override;
     void RequestCheckpoint() override;
@@ -104,6 +108,13 @@ public:
     // Keys written since the last successful Commit or Save.
     std::size_t PendingCount() const { return pending_.size(); }
     const std::filesystem::path& Path() const { return path_; }
+    // Keys whose values commits handed to the checkpoint thread and that are not in the log
+    // yet: the thread still holds the log, or its write of them failed.
+    std::size_t HandedOffCount() const;
+    // Runs on the checkpoint thread while it holds the log, right before it writes what
+    // commits handed over; tests hold that moment open with it. Applies from the next
+    // checkpoint on.
+    void SetLockedWindowHook(std::function<void()> hook);
 
 private:
     struct Entry {
@@ -119,7 +130,10 @@ private:
 
     template <typename T, typename V>
     void Write(std::string_view key, V&& value);
-    bool Flush(bool durable);
+    enum class Flushed { Failed, Written, HandedOff };
+    // `wait`: for the checkpoint thread's hold on the log, instead of handing it the writes.
+    Flushed Flush(bool durable, bool wait);
+    void MarkCommitted(bool synced);
     // Commits what is pending, as a Save when a Save failed.
     void CommitPending();
     void Fail(const char* step);

@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -249,7 +252,9 @@ TEST(SqlitePreferenceStore, CommitsSurviveAKillAtAnyPointOfTheCheckpoints) {
         for (std::int32_t frame = 1;; ++frame) {
             WriteAFrame(*store, frame);
             store->Commit();
-            if (store->PendingCount() == 0 &&
+            // A commit handed to the thread while it holds the log is in the log once the
+            // thread has written it (nothing handed off any more), not when the commit returns.
+            if (store->PendingCount() == 0 && store->HandedOffCount() == 0 &&
                 write(reports[1], &frame, sizeof frame) != sizeof frame) {
                 _exit(3);
             }
@@ -271,6 +276,203 @@ TEST(SqlitePreferenceStore, CommitsSurviveAKillAtAnyPointOfTheCheckpoints) {
     EXPECT_GE(restored, committed);
     EXPECT_EQ(store->GetString("Note" + std::to_string(restored % 40)),
               std::string(900, 'a' + restored % 26));
+}
+
+// What the file holds for `key` as another connection sees it (the log included), as text.
+std::optional<std::string> FileValue(const fs::path& path, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> value;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 1000);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(stmt) == SQLITE_ROW)
+                value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+template <typename Condition>
+bool Eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Keeps the store's checkpoint thread inside its hold on the log until Release: every commit
+// made meanwhile meets the thread holding it. The thread gives up after 10 s, so that a
+// commit that waited for it shows as TimedOut instead of hanging the test.
+class HeldLog {
+public:
+    explicit HeldLog(SqlitePreferenceStore& store) : state_(std::make_shared<State>()) {
+        store.SetLockedWindowHook([state = state_] {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->entered = true;
+            state->changed.notify_all();
+            state->timedOut = !state->changed.wait_for(lock, std::chrono::seconds(10),
+                                                       [&] { return state->released; });
+            state->left = true;
+        });
+        store.RequestCheckpoint();
+        std::unique_lock<std::mutex> lock(state_->mutex);
+        state_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state_->entered; });
+        lock.unlock();
+        store.SetLockedWindowHook(nullptr);
+    }
+    ~HeldLog() { Release(); }
+
+    bool Entered() const { return Read(&State::entered); }
+    void Release() {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->released = true;
+        state_->changed.notify_all();
+    }
+    // Only once the thread left its hold (Left).
+    bool TimedOut() const { return Read(&State::timedOut); }
+    bool Left() const { return Read(&State::left); }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false, released = false, timedOut = false, left = false;
+    };
+    bool Read(bool State::*flag) const {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return (*state_).*flag;
+    }
+    std::shared_ptr<State> state_;
+};
+
+constexpr WalLimits kNoAutomaticCheckpoints{1 << 20, 1 << 20};
+
+// Two frames commit while the thread holds the log: neither waits, both are written by the
+// thread before it lets go, in order.
+TEST(SqlitePreferenceStore, CommitsMetByTheThreadsHoldOnTheLogAreHandedToIt) {
+    test::TempDir dir;
+    const fs::path path = dir / "prefs.db";
+    auto store = OpenWithLimits(path, kNoAutomaticCheckpoints);
+    store->SetInt("KillsCount", 1);
+    store->Commit();
+    {
+        HeldLog held(*store);
+        ASSERT_TRUE(held.Entered());
+        store->SetInt("KillsCount", 2);
+        store->SetString("PanelName", "Menu");
+        store->Commit();
+        EXPECT_EQ(store->PendingCount(), 0u);
+        store->SetInt("KillsCount", 3);
+        store->Commit();
+        EXPECT_EQ(store->PendingCount(), 0u);
+        EXPECT_EQ(store->LastError(), "");
+        EXPECT_EQ(store->HandedOffCount(), 2u) << "a key's later value replaces its earlier";
+        EXPECT_EQ(FileValue(path, "KillsCount"), "1") << "the thread still holds the writes";
+        EXPECT_EQ(store->GetInt("KillsCount"), 3);
+
+        held.Release();
+        EXPECT_TRUE(Eventually([&] { return FileValue(path, "KillsCount") == "3"; }));
+        EXPECT_TRUE(Eventually([&] { return held.Left(); }));
+        EXPECT_FALSE(held.TimedOut()) << "a commit waited for the thread";
+    }
+    EXPECT_EQ(store->HandedOffCount(), 0u);
+    EXPECT_EQ(FileValue(path, "PanelName"), "Menu");
+    store.reset();
+    store = OpenClean(path);
+    EXPECT_EQ(store->GetInt("KillsCount"), 3);
+    EXPECT_EQ(store->GetString("PanelName"), "Menu");
+}
+
+// The frame that handed its writes over is the last one (the game is killed while it waits
+// for input): the thread writes them by itself, and the kill keeps them.
+TEST(SqlitePreferenceStore, HandedOverWritesSurviveAKillWithNoFrameAfterThem) {
+    test::TempDir dir;
+    const fs::path path = dir / "prefs.db";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(ready[0]);
+        auto store = OpenWithLimits(path, kNoAutomaticCheckpoints);
+        store->SetInt("KillsCount", 41);
+        store->Commit();
+        char status = 'k';
+        {
+            HeldLog held(*store);
+            store->SetInt("KillsCount", 42);
+            store->SetString("LastClaim", "1767225600");
+            store->Commit();
+            if (!held.Entered() || store->PendingCount() != 0 || store->HandedOffCount() != 2)
+                status = 'h';
+        }
+        // No call into the store from here on: only the thread can write them.
+        if (!Eventually([&] { return store->HandedOffCount() == 0; })) status = 'w';
+        if (write(ready[1], &status, 1) != 1) _exit(3);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char status = 0;
+    ASSERT_EQ(read(ready[0], &status, 1), 1);
+    close(ready[0]);
+    kill(pid, SIGKILL);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    ASSERT_TRUE(WIFSIGNALED(wstatus));
+    ASSERT_EQ(status, 'k');
+
+    auto store = OpenClean(path);
+    EXPECT_EQ(store->GetInt("KillsCount"), 42);
+    EXPECT_EQ(store->GetString("LastClaim"), "1767225600");
+}
+
+// The thread's write of what it was handed fails (here another process holds the file): the
+// values stay handed over, and the next commit that gets the log writes them before its own.
+TEST(SqlitePreferenceStore, HandedOverWritesTheThreadFailsToWriteGoWithTheNextCommit) {
+    test::TempDir dir;
+    const fs::path path = dir / "prefs.db";
+    auto store = OpenWithLimits(path, kNoAutomaticCheckpoints);
+    store->SetInt("KillsCount", 1);
+    store->Commit();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    {
+        HeldLog held(*store);
+        ASSERT_TRUE(held.Entered());
+        store->SetInt("KillsCount", 2);
+        store->SetInt("CurrentLevel", 4);
+        store->Commit();
+        ASSERT_EQ(store->HandedOffCount(), 2u);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    // Commits with nothing of their own: handed over while the thread still holds the log,
+    // then, the thread's write failed, the first to get the log fails on the other process too.
+    EXPECT_TRUE(Eventually([&] {
+        store->Commit();
+        return !store->LastError().empty() || store->HandedOffCount() == 0;
+    }));
+    EXPECT_EQ(store->HandedOffCount(), 2u) << "the thread's failed write dropped them";
+    EXPECT_NE(store->LastError(), "");
+    EXPECT_EQ(FileValue(path, "CurrentLevel"), std::nullopt);
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store->SetInt("KillsCount", 3);
+    store->Commit();
+    EXPECT_EQ(store->LastError(), "");
+    EXPECT_EQ(store->HandedOffCount(), 0u);
+    EXPECT_EQ(store->PendingCount(), 0u);
+    EXPECT_EQ(FileValue(path, "KillsCount"), "3") << "the later value wins";
+    EXPECT_EQ(FileValue(path, "CurrentLevel"), "4");
+    store.reset();
+    EXPECT_EQ(OpenClean(path)->GetInt("KillsCount"), 3);
 }
 
 TEST(SqlitePreferenceStore, RewritingTheStoredValueLeavesNothingPending) {
