@@ -32,6 +32,20 @@ std::unique_ptr<SqlitePreferenceStore> OpenClean(const fs::path& path) {
     return std::move(opening.store);
 }
 
+// Waits for the forked child's one report byte on `ready` ('k': all went as it should), then
+// kills it where it stands.
+void KillOnReport(pid_t pid, int ready[2]) {
+    close(ready[1]);
+    char status = 0;
+    ASSERT_EQ(read(ready[0], &status, 1), 1);
+    close(ready[0]);
+    kill(pid, SIGKILL);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    ASSERT_TRUE(WIFSIGNALED(wstatus));
+    ASSERT_EQ(status, 'k');
+}
+
 // Runs `body` in a forked child; its exit status says how far it got. The child never
 // returns into the test framework.
 int RunInChild(const std::function<int()>& body) {
@@ -102,15 +116,7 @@ TEST_P(KilledProcessTest, CommittedWritesSurviveKillNine) {
         if (write(ready[1], &status, 1) != 1) _exit(3);
         for (;;) pause();
     }
-    close(ready[1]);
-    char status = 0;
-    ASSERT_EQ(read(ready[0], &status, 1), 1);
-    close(ready[0]);
-    kill(pid, SIGKILL);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    ASSERT_TRUE(WIFSIGNALED(wstatus));
-    ASSERT_EQ(status, 'k');
+    ASSERT_NO_FATAL_FAILURE(KillOnReport(pid, ready));
     ASSERT_TRUE(fs::exists(fs::path(path) += "-wal")) << "the kill must leave the log behind";
 
     auto store = OpenClean(path);
@@ -418,15 +424,7 @@ TEST(SqlitePreferenceStore, HandedOverWritesSurviveAKillWithNoFrameAfterThem) {
         if (write(ready[1], &status, 1) != 1) _exit(3);
         for (;;) pause();
     }
-    close(ready[1]);
-    char status = 0;
-    ASSERT_EQ(read(ready[0], &status, 1), 1);
-    close(ready[0]);
-    kill(pid, SIGKILL);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    ASSERT_TRUE(WIFSIGNALED(wstatus));
-    ASSERT_EQ(status, 'k');
+    ASSERT_NO_FATAL_FAILURE(KillOnReport(pid, ready));
 
     auto store = OpenClean(path);
     EXPECT_EQ(store->GetInt("KillsCount"), 42);
