@@ -97,6 +97,7 @@ WindowBackend::WindowBackend(const WindowOptions& options, bool scripted, std::o
     if (scripted) o.vsync = false;
     window_ = Window::Open(o);
     renderer_ = std::make_unique<GlRenderer>(window_->gles());
+    renderer_->SetBackBufferKept(window_->copiesOnSwap());
     std::string why;
     audio_ = MixerAudio::Open(&why);
     if (!audio_) err << "ramyard: no sound: " << why << '\n';

@@ -11,21 +11,22 @@ PictureTextures::~PictureTextures() {
     Clear();
 }
 
-void PictureTextures::Clear() {
+bool PictureTextures::Clear() {
+    const bool any = !textures_.empty();
     for (auto& [id, entry] : textures_)
         if (entry.texture) release_(entry.texture);
     textures_.clear();
+    return any;
 }
 
-void PictureTextures::Sync(const ImageCache* cache) {
+bool PictureTextures::Sync(const ImageCache* cache) {
     if (!cache) {
-        Clear();
         cache_ = nullptr;
-        return;
+        return Clear();
     }
-    if (cache == cache_ && cache->revision() == revision_) return;
+    if (cache == cache_ && cache->revision() == revision_) return false;
     // Another cache's stamps mean nothing here.
-    if (cache != cache_) Clear();
+    bool changed = cache != cache_ && Clear();
     cache_ = cache;
     revision_ = cache->revision();
 
@@ -37,13 +38,16 @@ void PictureTextures::Sync(const ImageCache* cache) {
         }
         if (it->second.texture) release_(it->second.texture);
         it = textures_.erase(it);
+        changed = true;
     }
     for (const auto& [id, placed] : pictures) {
         auto it = textures_.find(id);
         if (it != textures_.end() && it->second.stamp == placed.stamp) continue;
         if (it != textures_.end() && it->second.texture) release_(it->second.texture);
         textures_.insert_or_assign(id, Entry{upload_(placed.picture), placed.stamp});
+        changed = true;
     }
+    return changed;
 }
 
 std::uint32_t PictureTextures::Find(std::string_view spriteId) const {

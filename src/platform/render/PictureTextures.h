@@ -24,9 +24,9 @@ public:
     PictureTextures(const PictureTextures&) = delete;
     PictureTextures& operator=(const PictureTextures&) = delete;
 
-    // Brings the textures in line with `cache` (null: no pictures). Costs one comparison a
-    // frame while nothing was placed.
-    void Sync(const ImageCache* cache);
+    // Brings the textures in line with `cache` (null: no pictures); true when a texture came,
+    // changed or went. Costs one comparison a frame while nothing was placed.
+    bool Sync(const ImageCache* cache);
     // The texture of a picture's sprite id; 0 for none.
     std::uint32_t Find(std::string_view spriteId) const;
     std::size_t size() const { return textures_.size(); }
@@ -36,7 +36,7 @@ private:
         std::uint32_t texture = 0;
         std::uint64_t stamp = 0;
     };
-    void Clear();
+    bool Clear();  // true when there was a texture to free
 
     Upload upload_;
     Release release_;

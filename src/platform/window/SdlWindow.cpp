@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
+#include "platform/window/SwapMethod.h"
 #include "platform/window/Window.h"
 
 namespace ry {
@@ -12,6 +14,7 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     bool gles = false;
     bool fullscreen = false;
+    bool copiesOnSwap = false;
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
 
     bool TryContext(bool es) {
@@ -94,18 +97,47 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     impl->fullscreen = options.fullscreen;
-    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
-    if (!impl->window) throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
+    auto create = [&] {
+        // Hidden until it is the one kept.
+        impl->window =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, flags | SDL_WINDOW_HIDDEN);
+        if (!impl->window)
+            throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
+    };
 #ifdef __ANDROID__
     const bool preferEs = true;
 #else
     const bool preferEs = false;
 #endif
-    if (!impl->TryContext(preferEs) && !impl->TryContext(!preferEs))
+    auto context = [&] { return impl->TryContext(preferEs) || impl->TryContext(!preferEs); };
+    create();
+    // A window whose swap copies keeps the last frame in its back buffer, and a still menu
+    // then costs next to nothing to draw. SDL picks the visual without asking about the swap:
+    // the first window shows which one does, on SDL's own display (whose GL is loaded by
+    // now), and the window is made again with it, unless the user chose a visual.
+    bool chosen = false;
+    if (!SDL_GetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID))
+        if (const unsigned long visual = CopyingVisual(impl->window)) {
+            SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(visual).c_str());
+            SDL_DestroyWindow(impl->window);
+            create();
+            chosen = true;
+        }
+    bool ok = context();
+    if (!ok && chosen) {
+        // No context takes to that visual here: back to SDL's own choice.
+        SDL_ResetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
+        SDL_DestroyWindow(impl->window);
+        create();
+        ok = context();
+    }
+    if (!ok)
         throw WindowError(std::string("cannot get an OpenGL 3.3 or ES 3.0 context: ") +
                           SDL_GetError());
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    impl->copiesOnSwap = CurrentDrawableCopiesOnSwap();
+    SDL_ShowWindow(impl->window);
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -218,6 +250,10 @@ int Window::height() const {
 
 bool Window::gles() const {
     return impl_->gles;
+}
+
+bool Window::copiesOnSwap() const {
+    return impl_->copiesOnSwap;
 }
 
 void Window::SetFullscreen(bool on) {

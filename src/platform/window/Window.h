@@ -89,6 +89,8 @@ public:
     int width() const;
     int height() const;
     bool gles() const;
+    // The back buffer still holds the frame after Swap (the swap copies it to the screen).
+    bool copiesOnSwap() const;
 
     void SetFullscreen(bool on);
     bool fullscreen() const;

@@ -36,7 +36,8 @@ struct PictureTexturesTest : ::testing::Test {
 TEST_F(PictureTexturesTest, OneTextureAPictureUploadedOnceWhileNothingIsPlaced) {
     const std::string a = PlaceCached(cache, "http://x/a", MakePng(4, 4));
     const std::string b = PlaceCached(cache, "http://x/b", MakePng(8, 8));
-    for (int frame = 0; frame < 3; ++frame) textures.Sync(&cache);
+    // Only the frame that uploads reports a change, for the renderer to repaint.
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(textures.Sync(&cache), frame == 0);
     EXPECT_EQ(uploads, 2);
     EXPECT_EQ(textures.size(), 2u);
     ASSERT_NE(textures.Find(a), 0u);
@@ -58,7 +59,7 @@ TEST_F(PictureTexturesTest, APicturePlacedAgainReplacesItsTexture) {
     const std::uint32_t first = textures.Find(a);
     // The same address downloaded again, now a bigger picture.
     PlaceCached(cache, "http://x/a", MakePng(16, 16));
-    textures.Sync(&cache);
+    EXPECT_TRUE(textures.Sync(&cache));
     EXPECT_EQ(uploads, 2);
     EXPECT_EQ(released, std::vector<std::uint32_t>{first});
     EXPECT_EQ(live[textures.Find(a)], 16);
@@ -80,9 +81,10 @@ TEST_F(PictureTexturesTest, TexturesGoWithTheirCache) {
     EXPECT_EQ(live.size(), 1u);
     EXPECT_NE(textures.Find(c), 0u);
 
-    textures.Sync(nullptr);
+    EXPECT_TRUE(textures.Sync(nullptr));
     EXPECT_TRUE(live.empty());
     EXPECT_EQ(textures.size(), 0u);
+    EXPECT_FALSE(textures.Sync(nullptr));
 }
 
 TEST_F(PictureTexturesTest, DestroyingTheSetFreesEveryTexture) {

@@ -26,6 +26,7 @@
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PictureTextures.h"
+#include "platform/render/UiDamage.h"
 #include "platform/render/UiDrawPlan.h"
 #include "platform/render/gl/Shaders.h"
 #include "platform/ui/Canvas.h"
@@ -164,6 +165,10 @@ struct GlRenderer::Impl {
     std::vector<BillboardVertex> shades;
     UiBatch ui{GlyphAtlas::Default()};
     UiDrawPlan uiPlan;
+    // With a back buffer that outlives the swap, a covered frame repaints only what changed
+    // since the last (see UiDamage).
+    bool keptBackBuffer = false;
+    UiDamage damage;
 
     struct Item {
         const GpuMesh* mesh;
@@ -370,12 +375,31 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
 
     // The UI is built first: an opaque panel over the whole screen hides the scene and every
     // widget under it, and none of those pixels need drawing.
-    g.pictures.Sync(engine.imageCache());
+    if (g.pictures.Sync(engine.imageCache())) g.damage.Invalidate();
     g.ui.Build(engine, width, height, uiState);
     if (extraUi) extraUi(g.ui);
     const std::optional<std::size_t> cover =
         UiDrawPlan::CoveringQuad(g.ui.vertices(), width, height);
     const auto built = Clock::now();
+
+    if (cover && g.keptBackBuffer) {
+        // The UI alone makes this frame, and the back buffer still holds the last one: what
+        // changed is repainted, which leaves a still menu nearly free.
+        const std::size_t from = *cover * 6;
+        const auto& all = g.ui.vertices();
+        const PixelRect damage =
+            g.damage.Update(all.data() + from, all.size() - from, width, height);
+        if (!damage.empty()) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(damage.x0, height - damage.y1, damage.width(), damage.height());
+            DrawUi(width, height, *cover);
+            glDisable(GL_SCISSOR_TEST);
+        }
+        timing_.scene = 0;
+        timing_.ui = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        return;
+    }
+    g.damage.Invalidate();
 
     Camera* camera = cover ? nullptr : Camera::Main(engine);
     const Color sky = camera ? camera->backgroundColor : Color{0.08f, 0.1f, 0.14f, 1};
@@ -548,8 +572,16 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
     }
     const auto t1 = Clock::now();
 
+    DrawUi(width, height, 0);
+    const auto t2 = Clock::now();
+    timing_.scene = std::chrono::duration<double, std::milli>(t1 - built).count();
+    timing_.ui = std::chrono::duration<double, std::milli>((built - t0) + (t2 - t1)).count();
+}
+
+void GlRenderer::DrawUi(int width, int height, std::size_t firstQuad) {
+    Impl& g = *impl_;
     const auto& verts = g.ui.vertices();
-    if (!verts.empty()) {
+    if (verts.size() > firstQuad * 6) {
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -561,7 +593,7 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
             if (ui.atlas >= 0) glUniform1i(ui.atlas, 0);
             if (ui.picture >= 0) glUniform1i(ui.picture, 1);
         }
-        g.uiPlan.Plan(verts, cover.value_or(0));
+        g.uiPlan.Plan(verts, firstQuad);
         const auto& planned = g.uiPlan.vertices();
         Upload(g.uiVbo, g.uiCapacity, planned.data(), planned.size() * sizeof(UiVertex));
         glBindVertexArray(g.uiVao);
@@ -582,9 +614,11 @@ void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiSt
         }
     }
     glBindVertexArray(0);
-    const auto t2 = Clock::now();
-    timing_.scene = std::chrono::duration<double, std::milli>(t1 - built).count();
-    timing_.ui = std::chrono::duration<double, std::milli>((built - t0) + (t2 - t1)).count();
+}
+
+void GlRenderer::SetBackBufferKept(bool kept) {
+    impl_->keptBackBuffer = kept;
+    impl_->damage.Invalidate();
 }
 
 int GlRenderer::frameWidth() const {

@@ -36,6 +36,9 @@ public:
     // `extraUi` adds the backend's own widgets (touch controls) after the game's UI.
     void Draw(Engine& engine, int width, int height, const UiState& ui,
               const std::function<void(UiBatch&)>& extraUi = {});
+    // `kept`: the back buffer still holds the frame after a swap (the window copies it out).
+    // Frames that are UI alone then repaint only what changed.
+    void SetBackBufferKept(bool kept);
     // The frame drawn into the back buffer and not shown yet, RGBA rows from the top, at the
     // size of the last Draw (frameWidth x frameHeight). Reading it back every frame would
     // cost software GL a full copy, so a screenshot draws the frame again and reads that.
@@ -46,6 +49,9 @@ public:
     int drawCalls() const { return drawCalls_; }
 
 private:
+    // The frame's UI batch from quad `firstQuad` on, over whatever is drawn.
+    void DrawUi(int width, int height, std::size_t firstQuad);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     RenderTiming timing_;
