@@ -71,7 +71,7 @@ const std::map<std::string, SpriteLook, std::less<>>& Sprites() {
         {"hud/btn_brake", Round(Rgb(0xC0392B, 0.55f), "\u25BC")},
         // Panels and buttons.
         {"ui/dim", Flat(Rgb(0xFFFFFF))},
-        {"ui/panel", Panel(Rgb(0x22313F, 0.96f))},
+        {"ui/panel", Panel(Rgb(0x22313F))},
         {"ui/btn_green", Button(Rgb(0x27AE60))},
         {"ui/btn_orange", Button(Rgb(0xE67E22))},
         {"ui/btn_blue", Button(Rgb(0x2E86C1))},

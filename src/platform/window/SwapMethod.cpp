@@ -71,12 +71,14 @@ unsigned long CopyingVisual(SDL_Window* window) {
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(display, screen, wanted, &count);
     if (!configs) return 0;
+    // Of the screen's own depth: a deeper visual would carry alpha, and a compositor would
+    // show the desktop through the game wherever the frame's alpha falls short of one.
     unsigned long visual = 0;
-    for (int i = 0; i < count && !visual; ++i) {
-        int id = 0;
-        if (glXGetFBConfigAttrib(display, configs[i], GLX_VISUAL_ID, &id) == Success)
-            visual = static_cast<unsigned long>(id);
-    }
+    for (int i = 0; i < count && !visual; ++i)
+        if (XVisualInfo* info = glXGetVisualFromFBConfig(display, configs[i])) {
+            if (info->depth == DefaultDepth(display, screen)) visual = info->visualid;
+            XFree(info);
+        }
     XFree(configs);
     return visual;
 }
