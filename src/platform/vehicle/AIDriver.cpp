@@ -149,12 +149,19 @@ void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuni
             return;
         }
         const bool stuck = chase.stuckFor >= tuning.stuckSeconds;
-        if (stuck || chase.pinnedFor >= tuning.pinnedSeconds) {
-            const float away = car.throttle < 0 ? 1.0f : -1.0f;
+        const bool pressed = chase.pinnedFor >= tuning.pinnedSeconds;
+        if (stuck || pressed) {
+            // Off the target, away from it along the car's own length: of two cars side by
+            // side, the one a little ahead pulls forward and the other backs, and they part
+            // whether each was pushing forwards or backwards. Stuck on anything else, the car
+            // goes the other way from the one that got it stuck.
+            const float ahead =
+                Vec3::Dot(goal.transform().position() - self.position(), self.forward());
+            const float away = pressed ? (ahead > 0 ? -1.0f : 1.0f)
+                                       : (car.throttle < 0 ? 1.0f : -1.0f);
             chase.stuckFor = 0;
             chase.pinnedFor = 0;
-            // Calmer drivers back off further: two cars stuck side by side must not back off
-            // in step and meet side by side again.
+            // Calmer drivers back off further, so that two cars do not come again in step.
             Begin(car, chase, tuning.recoverSeconds * (2 - tuning.aggression), away,
                   (steer >= 0 ? -1.0f : 1.0f) * (away < 0 ? 1.0f : -1.0f));
             return;
