@@ -16,6 +16,7 @@
 #include "app/RunFiles.h"
 #include "app/WindowBackend.h"
 #include "battle/GameManager.h"
+#include "battle/HealthManager.h"
 #include "battle/LevelManager.h"
 #include "battle/UIController.h"
 #include "content/Scenes.h"
@@ -33,6 +34,8 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 // A level not decided in this much game time is given up as lost.
 constexpr double kGiveUpSeconds = 600;
+// A decided level shows its result panel this much later at the most.
+constexpr double kResultSeconds = 30;
 // Fires only at an enemy nearly straight ahead and in rocket range.
 constexpr float kFireRange = 35;
 constexpr float kFireCone = 0.08f;  // of a half turn
@@ -134,9 +137,19 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err, bo
         gm->PlayerCar->AddComponent<AutoPilot>();
         const int levelMode = prefs.GetInt(keys::CurrentMode, 0);
         const int level = gm->CurrentLevel;
+        auto* manager = gm->Levels[static_cast<std::size_t>(level)]->GetComponent<LevelManager>();
+        auto* health = gm->PlayerCar->GetComponent<HealthManager>();
+        // The last kill or the player's wreck decides the level; its panel follows a moment
+        // later, and a level decided just before the give-up is not given up.
+        auto decided = [&] {
+            return (manager && manager->TotalEnemies > 0 &&
+                    manager->DeadEnemies >= manager->TotalEnemies) ||
+                   (health && health->max_health <= 0);
+        };
         const double start = Time::time;
         bool won = false;
-        while (Time::time - start < kGiveUpSeconds) {
+        while (Time::time - start < kGiveUpSeconds ||
+               (decided() && Time::time - start < kGiveUpSeconds + kResultSeconds)) {
             frame();
             if (Shown(ui->LevelCompletePanel) || Shown(ui->TreasireCompletePanel)) {
                 won = true;
@@ -145,7 +158,6 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err, bo
             if (Shown(ui->LevelFailPanel)) break;
             if (closed) return 0;
         }
-        auto* manager = gm->Levels[static_cast<std::size_t>(level)]->GetComponent<LevelManager>();
         nlohmann::ordered_json line{{"mode", levelMode},
                                     {"level", level},
                                     {"result", won ? "won" : "lost"},

@@ -70,11 +70,11 @@ TEST_F(BattleCommandsTest, ExplodeReachesOnlyWhatIsInItsRadius) {
 TEST_F(BattleCommandsTest, EnterDeliversTheCarToTheTrigger) {
     ASSERT_EQ(Run(std::string(kDerbyLevel0) + "hit PlayerCar_1 DerbyEnemy_1\n" +
                   "enter Derby/GameManager/Level_0/HealingZone_0 PlayerCar_1\n" +
-                  "enter Derby/GameManager/Level_0/PowerPickable_0 PlayerCar_1\n"),
+                  "enter Derby/GameManager/Level_0/ShieldPickable_0 PlayerCar_1\n"),
               0)
         << err.str();
     EXPECT_EQ(Health("PlayerCar_1"), 100);
-    EXPECT_FALSE(world.engine.FindPath("Derby/GameManager/Level_0/PowerPickable_0")->activeSelf());
+    EXPECT_FALSE(world.engine.FindPath("Derby/GameManager/Level_0/ShieldPickable_0")->activeSelf());
 }
 
 TEST_F(BattleCommandsTest, CameraPrintsTheModeName) {

@@ -92,15 +92,21 @@ TEST_P(ModeContentTest, TenLevelsGrowFromOneEnemyAndPayAtLeastTheDefaultReward) 
     for (const LevelDef& level : levels) EXPECT_GE(level.reward, 1000);
 }
 
-TEST_P(ModeContentTest, EveryLevelHasEveryPickupAHealerAndAJumpInsideItsArena) {
+TEST_P(ModeContentTest, EveryLevelHasItsPickupsAHealerAndAJumpInsideItsArena) {
     int index = 0;
     for (const LevelDef& level : mode().levels) {
-        SCOPED_TRACE("level " + std::to_string(index++));
+        SCOPED_TRACE("level " + std::to_string(index));
+        // Power and rocket destroy an enemy in one blow: on the first level, with its single
+        // enemy, either would end the battle at the pick-up.
+        const bool first = index++ == 0;
         for (PickupKind kind :
-             {PickupKind::Power, PickupKind::Shield, PickupKind::Rocket, PickupKind::Crate})
-            EXPECT_TRUE(std::any_of(level.pickups.begin(), level.pickups.end(),
-                                    [kind](const PickupDef& p) { return p.kind == kind; }))
+             {PickupKind::Power, PickupKind::Shield, PickupKind::Rocket, PickupKind::Crate}) {
+            const bool oneBlow = kind == PickupKind::Power || kind == PickupKind::Rocket;
+            EXPECT_EQ(std::any_of(level.pickups.begin(), level.pickups.end(),
+                                  [kind](const PickupDef& p) { return p.kind == kind; }),
+                      !(first && oneBlow))
                 << PickupKindName(kind);
+        }
         // Without a healer a level of two enemies or more could not be won by ramming.
         EXPECT_GE(level.healers.size(), 1u);
         EXPECT_GE(level.jumps.size(), 1u);

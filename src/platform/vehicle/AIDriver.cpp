@@ -20,7 +20,6 @@ constexpr float kStuckSpeed = 1.0f;  // m/s
 constexpr float kReverseRange = 7;
 // Centres this close: touching, whichever way two cars meet.
 constexpr float kContactRange = 5.5f;
-constexpr float kPinnedSpeed = 2.5f;  // m/s
 // Below this speed any turn fits.
 constexpr float kTurnCheckSpeed = 5;
 constexpr float kLockSpeedScale = 20;  // m/s, as the physics takes lock off at speed
@@ -132,11 +131,13 @@ void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuni
         const bool pushing = std::fabs(car.throttle) > 0.5f;
         const bool still = std::fabs(speed) < kStuckSpeed;
         chase.stuckFor = pushing && still ? chase.stuckFor + dt : 0.0f;
-        // Against the target after a ram, still or pushing it along: either way the two move
-        // as one, and the next hit needs a run-up.
+        // Against the target and not closing on it fast enough to damage it: after a ram,
+        // pushing it along, or grinding side by side, the two move as one, and a push is one
+        // collision however long it lasts. The next hit needs a run-up.
         const Vec3 ownVelocity = state ? state->velocity : Vec3{};
-        const float closing = (ownVelocity - world->VelocityOf(goal)).Magnitude();
-        const bool pinned = distance < kContactRange && closing < kPinnedSpeed;
+        const Vec3 toGoal = (goal.transform().position() - self.position()).Normalized();
+        const float closing = Vec3::Dot(ownVelocity - world->VelocityOf(goal), toGoal);
+        const bool pinned = distance < kContactRange && closing < car.minCollisionForce;
         chase.pinnedFor = pinned ? chase.pinnedFor + dt : 0.0f;
         const float side = std::fabs(steer) > 0.8f && std::fabs(speed) > kCirclingSpeed
                                ? (steer > 0 ? 1.0f : -1.0f)
@@ -149,12 +150,19 @@ void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuni
             return;
         }
         const bool stuck = chase.stuckFor >= tuning.stuckSeconds;
-        if (stuck || chase.pinnedFor >= tuning.pinnedSeconds) {
-            const float away = car.throttle < 0 ? 1.0f : -1.0f;
+        const bool pressed = chase.pinnedFor >= tuning.pinnedSeconds;
+        if (stuck || pressed) {
+            // Off the target, away from it along the car's own length: of two cars side by
+            // side, the one a little ahead pulls forward and the other backs, and they part
+            // whether each was pushing forwards or backwards. Stuck on anything else, the car
+            // goes the other way from the one that got it stuck.
+            const float ahead =
+                Vec3::Dot(goal.transform().position() - self.position(), self.forward());
+            const float away =
+                pressed ? (ahead > 0 ? -1.0f : 1.0f) : (car.throttle < 0 ? 1.0f : -1.0f);
             chase.stuckFor = 0;
             chase.pinnedFor = 0;
-            // Calmer drivers back off further: two cars stuck side by side must not back off
-            // in step and meet side by side again.
+            // Calmer drivers back off further, so that two cars do not come again in step.
             Begin(car, chase, tuning.recoverSeconds * (2 - tuning.aggression), away,
                   (steer >= 0 ? -1.0f : 1.0f) * (away < 0 ? 1.0f : -1.0f));
             return;

@@ -25,8 +25,9 @@ struct ChaseTuning {
     float lookAhead = 6;        // m of wall feelers, more with speed
     float stuckSeconds = 1.2f;  // pushing without moving this long: back off
     float recoverSeconds = 1.0f;
-    // Pressed against the target this long after a ram: back off and come again, for a new
-    // hit, rather than pushing (a push is one collision however long it lasts).
+    // Against the target this long without closing on it fast enough to damage it: back off
+    // and come again, for a new hit, rather than pushing (a push is one collision however long
+    // it lasts).
     float pinnedSeconds = 0.6f;
     // Circling at full lock this long (two cars on each other's tail): pull out straight and
     // turn in again.

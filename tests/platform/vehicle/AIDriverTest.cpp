@@ -68,5 +68,42 @@ TEST_F(AIDriverPhysicsTest, BacksOffAfterARamAndComesAgain) {
     EXPECT_GE(arrivals, 2);               // and came again
 }
 
+// The player's side of a fight as the autoplay bot drives it: the AI's chase, at a target.
+class Chaser : public Component {
+public:
+    Ref<GameObject> goal;
+    ChaseTuning tuning;
+
+    void FixedUpdate() override {
+        if (goal) DriveAt(*gameObject().GetComponent<CarController>(), *goal, tuning, state_);
+    }
+
+private:
+    ChaseState state_;
+};
+
+TEST_F(AIDriverPhysicsTest, TwoCarsPressedSideBySidePartAndMeetAgain) {
+    // Door to door, both as sharp as each other: backing off the same way for the same time
+    // kept two such cars locked together for minutes.
+    CarController* player = Car("Player", {0, 0.8f, 0}, 0, "Player");
+    CarController* enemy = Car("Enemy", {2.1f, 0.8f, 0.6f});
+    auto* ai = enemy->gameObject().AddComponent<AIDriver>();
+    ai->aggression = 0.9f;
+    auto* bot = player->gameObject().AddComponent<Chaser>();
+    bot->goal = &enemy->gameObject();
+    bot->tuning.aggression = ai->aggression;
+    float furthest = 0;
+    bool metAgain = false;
+    for (int k = 0; k < 60 * 20; ++k) {
+        w.Frames(1);
+        const float d =
+            Vec3::Distance(enemy->transform().position(), player->transform().position());
+        furthest = std::max(furthest, d);
+        metAgain = metAgain || (furthest > 8 && d < 5);
+    }
+    EXPECT_GT(furthest, 8.0f);  // they came apart for a run-up
+    EXPECT_TRUE(metAgain);
+}
+
 }  // namespace
 }  // namespace ry::test
