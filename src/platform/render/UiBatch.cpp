@@ -20,8 +20,9 @@
 namespace ry {
 namespace {
 
-// How far a vignette reaches in from the screen's edges, as a share of its shorter side.
-constexpr float kEdgeShadeReach = 0.16f;
+// How far a vignette reaches in from the screen's edges, as a share of its shorter side: every
+// pixel it reaches is blended over the scene: 44 % of a 16:9 screen at 0.16, 32 % at 0.11.
+constexpr float kEdgeShadeReach = 0.11f;
 // Downloaded pictures (app icons) get softly rounded corners, as a share of their shorter side.
 constexpr float kPictureCorner = 0.12f;
 
