@@ -18,9 +18,9 @@ uniform vec4 uColor;
 uniform vec3 uSun;
 uniform vec3 uEye;
 uniform vec2 uFog;
+uniform vec3 uFogColor;
 uniform float uUnlit;
-out vec4 vColor;
-out float vFog;
+out vec3 vColor;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     gl_Position = uViewProj * world;
@@ -29,18 +29,19 @@ void main() {
     float sun = max(dot(n, -uSun), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     float light = mix(0.32 + 0.18 * sky + 0.62 * sun, 1.0, uUnlit);
-    vColor = vec4(base * light, uColor.a);
-    vFog = clamp((length(world.xyz - uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    float fog = clamp((length(world.xyz - uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    vColor = mix(base * light, uFogColor, fog);
 }
 )";
 
+// The vertices come lit and fogged, and alpha is the mesh's own: a pixel interpolates three
+// values instead of five, on the pass that covers most of the screen.
 inline constexpr const char* kMeshFragment = R"(
-in vec4 vColor;
-in float vFog;
-uniform vec3 uFogColor;
+in vec3 vColor;
+uniform vec4 uColor;
 out vec4 oColor;
 void main() {
-    oColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
+    oColor = vec4(vColor, uColor.a);
 }
 )";
 
