@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "platform/window/RasterThreads.h"
 #include "platform/window/SwapMethod.h"
 #include "platform/window/Window.h"
 
@@ -135,6 +136,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     if (!ok)
         throw WindowError(std::string("cannot get an OpenGL 3.3 or ES 3.0 context: ") +
                           SDL_GetError());
+    // Software GL rasterizes on workers of its own, made with the context.
+    SpreadRasterThreads();
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     impl->copiesOnSwap = CurrentDrawableCopiesOnSwap();
     SDL_ShowWindow(impl->window);
