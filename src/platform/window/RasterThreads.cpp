@@ -11,6 +11,13 @@
 #endif
 
 namespace ry {
+namespace {
+
+// Up to this many CPUs the workers are spread; measured with two, where it cut the battle's
+// slowest frames by a fifth, and inconclusive with fifteen.
+constexpr std::size_t kMostCpus = 4;
+
+}  // namespace
 
 std::vector<RasterThread> PlaceRasterThreads(const std::vector<std::pair<int, std::string>>& threads,
                                              const std::vector<int>& cpus) {
@@ -37,8 +44,9 @@ int SpreadRasterThreads() {
     std::vector<int> cpus;
     for (int c = 0; c < CPU_SETSIZE; ++c)
         if (CPU_ISSET(c, &allowed)) cpus.push_back(c);
-    // One CPU leaves nothing to spread over.
-    if (cpus.size() < 2) return 0;
+    // One CPU leaves nothing to spread over. On many, a worker kept to a CPU that another
+    // program is using holds the frame up, and an idle CPU is easy to find anyway.
+    if (cpus.size() < 2 || cpus.size() > kMostCpus) return 0;
 
     std::vector<std::pair<int, std::string>> threads;
     std::error_code ec;

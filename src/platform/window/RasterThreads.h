@@ -19,7 +19,8 @@ struct RasterThread {
 std::vector<RasterThread> PlaceRasterThreads(const std::vector<std::pair<int, std::string>>& threads,
                                              const std::vector<int>& cpus);
 
-// Places this process's software GL workers, if it has any; how many it placed.
+// Places this process's software GL workers, if it has any and runs on a few CPUs; how many
+// it placed.
 int SpreadRasterThreads();
 
 }  // namespace ry
