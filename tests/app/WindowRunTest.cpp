@@ -75,21 +75,31 @@ protected:
     fs::path dir;
 };
 
-TEST_F(WindowRunTest, AScriptedRunDrawsRealFrames) {
+int RunInXvfb(const fs::path& dir, const std::string& screen, const std::string& args) {
     // Leak checking stays off: Mesa and D-Bus keep allocations past exit that are not ours.
     const std::string command =
         "cd '" + dir.string() +
         "' && SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 "
-        "xvfb-run -a -s '-screen 0 1280x720x24' '" RAMYARD_BIN
-        "' --seed 7 --clock 1767225600 --data-dir data --script '" RAMYARD_SOURCE_DIR
-        "/tests/window/battle.script' > out.txt 2> err.txt";
-    const int status = std::system(command.c_str());
-    std::ifstream err(dir / "err.txt"), out(dir / "out.txt");
-    std::stringstream errText, outText;
-    errText << err.rdbuf();
-    outText << out.rdbuf();
-    ASSERT_EQ(status, 0) << errText.str();
-    EXPECT_NE(outText.str().find("\"frames\":"), std::string::npos) << outText.str();
+        "xvfb-run -a -s '-screen 0 " +
+        screen + "x24' '" RAMYARD_BIN "' " + args + " > out.txt 2> err.txt";
+    return std::system(command.c_str());
+}
+
+std::string Text(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(WindowRunTest, AScriptedRunDrawsRealFrames) {
+    const int status =
+        RunInXvfb(dir, "1280x720",
+                  "--seed 7 --clock 1767225600 --data-dir data --script '" RAMYARD_SOURCE_DIR
+                  "/tests/window/battle.script'");
+    ASSERT_EQ(status, 0) << Text(dir / "err.txt");
+    const std::string out = Text(dir / "out.txt");
+    EXPECT_NE(out.find("\"frames\":"), std::string::npos) << out;
 
     for (const char* name :
          {"splash.png", "loading.png", "daily.png", "menu.png", "modes.png", "levels.png",
@@ -125,6 +135,21 @@ TEST_F(WindowRunTest, AScriptedRunDrawsRealFrames) {
     // The green RESUME button with white text on it.
     EXPECT_GT(pause.Near(520, 275, 830, 335, 0x27, 0xAE, 0x60, 80), 3000);
     EXPECT_GT(pause.Near(560, 280, 800, 330, 0xFF, 0xFF, 0xFF, 60), 100);
+}
+
+// Xvfb runs no window manager, so full screen there is the game's own doing.
+TEST_F(WindowRunTest, FullScreenWithoutAWindowManagerCoversTheScreen) {
+    std::ofstream(dir / "full.script") << "frames 30\nscreenshot full.png\n";
+    const int status =
+        RunInXvfb(dir, "1600x900", "--fullscreen --data-dir data --script full.script");
+    ASSERT_EQ(status, 0) << Text(dir / "err.txt");
+    Picture full(dir / "full.png");
+    ASSERT_EQ(full.w, 1600);
+    ASSERT_EQ(full.h, 900);
+    // Drawn to the screen's size, but shown only where the window really is, the frame would
+    // lose its top and right: the consent panel's top and the background at the right edge.
+    EXPECT_GT(full.Near(400, 125, 1200, 175, 0x27, 0x38, 0x48, 12), 30000);
+    EXPECT_GT(full.Near(1300, 100, 1600, 900, 0x07, 0x0A, 0x0D, 12), 200000);
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ constexpr std::size_t kMostCpus = 4;
 
 }  // namespace
 
-std::vector<RasterThread> PlaceRasterThreads(const std::vector<std::pair<int, std::string>>& threads,
-                                             const std::vector<int>& cpus) {
+std::vector<RasterThread> PlaceRasterThreads(
+    const std::vector<std::pair<int, std::string>>& threads, const std::vector<int>& cpus) {
     constexpr std::string_view kPrefix = "llvmpipe-";
     std::vector<RasterThread> placed;
     if (cpus.empty()) return placed;

@@ -16,8 +16,8 @@ struct RasterThread {
 
 // Where each of `threads` (thread id, name) goes: the worker named "llvmpipe-N" to the N-th of
 // `cpus`, wrapping round; any other thread stays where it is.
-std::vector<RasterThread> PlaceRasterThreads(const std::vector<std::pair<int, std::string>>& threads,
-                                             const std::vector<int>& cpus);
+std::vector<RasterThread> PlaceRasterThreads(
+    const std::vector<std::pair<int, std::string>>& threads, const std::vector<int>& cpus);
 
 // Places this process's software GL workers, if it has any and runs on a few CPUs; how many
 // it placed.

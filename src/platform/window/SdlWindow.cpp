@@ -7,6 +7,7 @@
 #include "platform/window/RasterThreads.h"
 #include "platform/window/SwapMethod.h"
 #include "platform/window/Window.h"
+#include "platform/window/X11Fullscreen.h"
 
 namespace ry {
 
@@ -16,6 +17,7 @@ struct Window::Impl {
     bool gles = false;
     bool fullscreen = false;
     bool copiesOnSwap = false;
+    SDL_Rect windowed{};  // where the window goes back to out of full screen
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
 
     bool TryContext(bool es) {
@@ -37,6 +39,12 @@ struct Window::Impl {
 };
 
 namespace {
+
+SDL_Rect ScreenOf(SDL_Window* window) {
+    SDL_Rect screen{};
+    SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen);
+    return screen;
+}
 
 Key KeyOf(SDL_Keycode k) {
     switch (k) {
@@ -125,6 +133,14 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
             create();
             chosen = true;
         }
+    // Sized before the context comes, which takes the drawable's size from the window.
+    if (options.fullscreen) {
+        const SDL_Rect screen = ScreenOf(impl->window);
+        impl->windowed = {screen.x + (screen.w - options.width) / 2,
+                          screen.y + (screen.h - options.height) / 2, options.width,
+                          options.height};
+        PlaceWithoutWindowManager(impl->window, screen);
+    }
     bool ok = context();
     if (!ok && chosen) {
         // No context takes to that visual here: back to SDL's own choice.
@@ -260,8 +276,13 @@ bool Window::copiesOnSwap() const {
 }
 
 void Window::SetFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
-        impl_->fullscreen = on;
+    if (on && !impl_->fullscreen) {
+        SDL_GetWindowPosition(impl_->window, &impl_->windowed.x, &impl_->windowed.y);
+        SDL_GetWindowSize(impl_->window, &impl_->windowed.w, &impl_->windowed.h);
+    }
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    impl_->fullscreen = on;
+    PlaceWithoutWindowManager(impl_->window, on ? ScreenOf(impl_->window) : impl_->windowed);
 }
 
 bool Window::fullscreen() const {
