@@ -40,10 +40,11 @@ namespace {
 constexpr Vec3 kSun{-0.35f, -0.85f, 0.4f};
 constexpr float kFogStart = 40, kFogEnd = 160;
 
-GLuint Compile(GLenum type, const char* header, const char* body) {
+// The version header, what the shader shares with others of its kind, and its own body.
+GLuint Compile(GLenum type, const char* header, const char* common, const char* body) {
     GLuint shader = glCreateShader(type);
-    const char* parts[] = {header, body};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[] = {header, common, body};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -56,9 +57,10 @@ GLuint Compile(GLenum type, const char* header, const char* body) {
     return shader;
 }
 
-GLuint Program(const char* header, const char* vertex, const char* fragment) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, header, vertex);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, header, fragment);
+GLuint Program(const char* header, const char* vertex, const char* fragment,
+               const char* fragmentCommon = "") {
+    GLuint vs = Compile(GL_VERTEX_SHADER, header, "", vertex);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, header, fragmentCommon, fragment);
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
@@ -252,7 +254,8 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
                                  shaders::kUiGlyphFragment, shaders::kUiPictureFragment};
     for (std::size_t i = 0; i < g.uiShaders.size(); ++i) {
         Impl::UiShader& ui = g.uiShaders[i];
-        ui.program = Program(header, shaders::kUiVertex, uiFragments[i]);
+        ui.program =
+            Program(header, shaders::kUiVertex, uiFragments[i], shaders::kUiFragmentCommon);
         ui.screen = glGetUniformLocation(ui.program, "uScreen");
         ui.atlas = glGetUniformLocation(ui.program, "uAtlas");
         ui.picture = glGetUniformLocation(ui.program, "uPicture");

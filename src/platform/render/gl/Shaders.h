@@ -114,6 +114,15 @@ out vec4 oColor;
 void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUV).r); }
 )";
 
+// What the UI's fragment shaders share, compiled ahead of each: the signed distance in pixels
+// from the rim of a box of half size `halfSize` with corners of `radius`, negative inside.
+inline constexpr const char* kUiFragmentCommon = R"(
+float RoundedBoxDistance(vec2 p, vec2 halfSize, float radius) {
+    vec2 q = abs(p) - (halfSize - vec2(radius));
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+)";
+
 inline constexpr const char* kUiShapeFragment = R"(
 in vec2 vLocal;
 in vec2 vHalf;
@@ -121,10 +130,8 @@ in vec2 vShape;
 in vec4 vColor;
 out vec4 oColor;
 void main() {
-    float radius = vShape.x;
     float border = vShape.y;
-    vec2 q = abs(vLocal) - (vHalf - vec2(radius));
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+    float d = RoundedBoxDistance(vLocal, vHalf, vShape.x);
     float a = clamp(0.5 - d, 0.0, 1.0);
     vec3 rgb = vColor.rgb;
     if (border > 0.0) rgb *= mix(1.0, 0.6, clamp(d + border + 0.5, 0.0, 1.0));
@@ -142,9 +149,7 @@ in vec4 vColor;
 uniform sampler2D uPicture;
 out vec4 oColor;
 void main() {
-    float radius = vShape.x;
-    vec2 q = abs(vLocal) - (vHalf - vec2(radius));
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+    float d = RoundedBoxDistance(vLocal, vHalf, vShape.x);
     vec4 picture = texture(uPicture, vUV) * vColor;
     oColor = vec4(picture.rgb, picture.a * clamp(0.5 - d, 0.0, 1.0));
 }
