@@ -1,8 +1,9 @@
 #pragma once
 // Where a UI frame paints differently from the one before. When an opaque box covers the
-// screen, the frame is the UI alone and most of it stands still from frame to frame: the
-// renderer keeps the last frame in a layer of its own and repaints only the damaged part,
-// which is the difference between a few thousand pixels and a million on software GL.
+// screen, the frame is the UI alone and most of it stands still from frame to frame: where the
+// back buffer still holds the last frame after the swap, the renderer repaints only the
+// damaged part, which is the difference between a few thousand pixels and a million on
+// software GL.
 #include <cstddef>
 #include <vector>
 
@@ -24,7 +25,8 @@ public:
     // call's: the box around every quad that came, went or changed, empty when nothing did.
     // The whole screen on the first call, at a new size and after Invalidate.
     PixelRect Update(const UiVertex* vertices, std::size_t count, int w, int h);
-    // What was drawn from the last frame is gone (a layer lost, a picture changed).
+    // What the back buffer holds is not the last UI frame (a 3D frame came between, a picture
+    // changed).
     void Invalidate() { valid_ = false; }
 
 private:

@@ -113,6 +113,14 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
                              options.width, options.height, flags | SDL_WINDOW_HIDDEN);
         if (!impl->window)
             throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
+        // Sized before the context comes, which takes the drawable's size from the window.
+        if (options.fullscreen) {
+            const SDL_Rect screen = ScreenOf(impl->window);
+            impl->windowed = {screen.x + (screen.w - options.width) / 2,
+                              screen.y + (screen.h - options.height) / 2, options.width,
+                              options.height};
+            PlaceWithoutWindowManager(impl->window, screen);
+        }
     };
 #ifdef __ANDROID__
     const bool preferEs = true;
@@ -133,14 +141,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
             create();
             chosen = true;
         }
-    // Sized before the context comes, which takes the drawable's size from the window.
-    if (options.fullscreen) {
-        const SDL_Rect screen = ScreenOf(impl->window);
-        impl->windowed = {screen.x + (screen.w - options.width) / 2,
-                          screen.y + (screen.h - options.height) / 2, options.width,
-                          options.height};
-        PlaceWithoutWindowManager(impl->window, screen);
-    }
     bool ok = context();
     if (!ok && chosen) {
         // No context takes to that visual here: back to SDL's own choice.
