@@ -172,16 +172,25 @@ protected:
 };
 
 TEST_F(GameBinaryTest, TheWindowWithoutADisplaySaysSoInOneLineAndExits2) {
-    for (std::vector<std::string> args :
-         {std::vector<std::string>{}, {"--script", Script("frames 1\n").string()}}) {
-        args.insert(args.end(), {"--data-dir", (dir / "data").string()});
-        Result r = RunGame(args, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"});
-        EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("cannot open a window"), std::string::npos) << r.err;
-        EXPECT_EQ(Lines(r.err), 1u) << r.err;
-        EXPECT_EQ(r.out, "");
-        // Nothing was touched before the window failed.
-        EXPECT_FALSE(fs::exists(dir / "data"));
+    fs::create_directories(dir / "runtime");
+    const std::string runtime = "XDG_RUNTIME_DIR=" + (dir / "runtime").string();
+    // Asked for X11 alone; left to SDL's own choice, which falls back to a driver that draws
+    // nowhere; and that without a runtime directory, where libwayland has its own say.
+    for (const std::vector<std::string>& env :
+         {std::vector<std::string>{"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"},
+          {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", runtime},
+          {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR="}}) {
+        for (std::vector<std::string> args :
+             {std::vector<std::string>{}, {"--script", Script("frames 1\n").string()}}) {
+            args.insert(args.end(), {"--data-dir", (dir / "data").string()});
+            Result r = RunGame(args, env);
+            EXPECT_EQ(r.status, 2) << env.back();
+            EXPECT_NE(r.err.find("cannot open a window"), std::string::npos) << r.err;
+            EXPECT_EQ(Lines(r.err), 1u) << r.err;
+            EXPECT_EQ(r.out, "");
+            // Nothing was touched before the window failed.
+            EXPECT_FALSE(fs::exists(dir / "data"));
+        }
     }
 }
 

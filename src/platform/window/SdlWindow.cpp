@@ -83,6 +83,11 @@ Key KeyOf(SDL_Keycode k) {
     }
 }
 
+bool IsSet(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value && *value;
+}
+
 }  // namespace
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -93,8 +98,25 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+    const bool driverNamed = IsSet("SDL_VIDEODRIVER");
+    // Without a runtime directory no compositor can be reached, and libwayland would say so on
+    // stderr before our own line.
+    if (!driverNamed && !IsSet("WAYLAND_DISPLAY") && !IsSet("XDG_RUNTIME_DIR"))
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,kmsdrm", SDL_HINT_OVERRIDE);
+    const char* noDisplay =
+        "cannot open a window (no display?): neither an X server nor a Wayland compositor "
+        "answered";
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        if (!driverNamed) throw WindowError(noDisplay);
         throw WindowError(std::string("cannot open a window (no display?): ") + SDL_GetError());
+    }
+    // With no X server and no compositor, SDL settles for its invisible off-screen driver: a
+    // game nobody can see would run on for ever. It is taken only when asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverNamed && (driver == "offscreen" || driver == "dummy")) {
+        SDL_Quit();
+        throw WindowError(noDisplay);
+    }
     auto impl = std::make_unique<Impl>();
     // Xvfb offers no sRGB visuals; asking for one would fail there.
     SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
