@@ -14,6 +14,12 @@ namespace {
 constexpr int kModeCount = 6;
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr float kCinematicTurnRate = 20.0f;  // degrees a second around the car
+// The fixed camera stands beside the line the car is driving, this far ahead and out, and
+// takes a new stand once the car is this far from it.
+constexpr float kFixedAhead = 14.0f;
+constexpr float kFixedOut = 5.0f;
+constexpr float kFixedHeight = 3.0f;
+constexpr float kFixedRange = 35.0f;
 
 }  // namespace
 
@@ -84,22 +90,18 @@ void VehicleCamera::LateUpdate() {
     const Vec3 right = t.right();
 
     const bool snap = cameraMode != lastMode_ || car != lastCar_;
-    if (snap) {
-        modeSeconds_ = 0;
-        if (cameraMode == CameraMode::Fixed) fixedEye_ = eye_;  // stays where it stood
-    } else {
-        modeSeconds_ += Time::deltaTime;
-    }
+    modeSeconds_ = snap ? 0.0f : modeSeconds_ + Time::deltaTime;
     lastMode_ = cameraMode;
     lastCar_ = car;
+    // Along the car's heading on the ground, so a roll or a jump does not throw a camera
+    // under the floor.
+    Vec3 heading{fwd.x, 0, fwd.z};
+    heading = heading.Magnitude() > 1e-3f ? heading.Normalized() : Vec3::forward();
 
     Quat rotation;
     switch (cameraMode) {
         case CameraMode::ThirdPerson: {
-            // Behind the car along its heading on the ground, so a roll or a jump does not
-            // throw the camera under the floor.
-            Vec3 heading{fwd.x, 0, fwd.z};
-            heading = heading.Magnitude() > 1e-3f ? heading.Normalized() : Vec3::forward();
+            // Behind the car.
             lookAt_ = pos + Vec3::up() * 1.0f;
             const Vec3 desired = pos - heading * distance + Vec3::up() * height;
             const float follow =
@@ -115,11 +117,21 @@ void VehicleCamera::LateUpdate() {
             rotation = t.rotation();
             break;
         case CameraMode::Wheel:
-            eye_ = pos + right * 1.1f + up * 0.45f - fwd * 0.3f;
+            // Low beside the front wheel, out past the flank, so the body stays at the edge.
+            eye_ = pos + right * (car->wheelTrack + 0.45f) +
+                   up * (car->wheelHeight + car->wheelRadius) + fwd * (car->wheelBase * 0.8f);
             lookAt_ = eye_ + fwd * 20.0f;
             rotation = t.rotation();
             break;
         case CameraMode::Fixed:
+            // A trackside camera: it stands ahead of the car and off its line, watches it
+            // drive by, and moves on when the car has gone too far.
+            if (snap || Vec3::Distance(fixedEye_, pos) > kFixedRange) {
+                const Vec3 side = Vec3::Cross(Vec3::up(), heading);
+                fixedEye_ = ChaseEye(pos + Vec3::up() * 1.0f, pos + heading * kFixedAhead +
+                                                                  side * kFixedOut +
+                                                                  Vec3::up() * kFixedHeight);
+            }
             eye_ = fixedEye_;
             lookAt_ = pos;
             rotation = Quat::LookRotation(lookAt_ - eye_);

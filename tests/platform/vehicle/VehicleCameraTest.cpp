@@ -192,11 +192,24 @@ TEST_F(CameraFollowTest, TopLooksDownAndFixedStaysPut) {
     EXPECT_GT(camera->eye().y, 10.0f);
     EXPECT_NEAR(camera->eye().x, 10.0f, 1e-4f);
 
+    // The fixed camera takes a stand ahead of the car and off its line, away from the top
+    // camera's point, and keeps it while the car drives by.
     camera->cameraMode = M::Fixed;
+    w.Frames(1);
     const Vec3 stand = camera->eye();
-    carObject->transform().SetPosition({-20, 0, 30});
-    w.Frames(2);
-    EXPECT_EQ(camera->eye(), stand);
+    EXPECT_GT(stand.z, 5.0f + 5.0f);
+    EXPECT_GT(std::fabs(stand.x - 10.0f), 2.0f);
+    EXPECT_LT(stand.y, 10.0f);
+    for (float z : {15.0f, 25.0f}) {
+        carObject->transform().SetPosition({10, 0, z});
+        w.Frames(1);
+        EXPECT_EQ(camera->eye(), stand);
+        EXPECT_EQ(camera->lookAt(), carObject->transform().position());
+    }
+    // Far away, the car gets a new stand near it.
+    carObject->transform().SetPosition({-40, 0, 60});
+    w.Frames(1);
+    EXPECT_LT(Vec3::Distance(camera->eye(), carObject->transform().position()), 20.0f);
     EXPECT_EQ(camera->lookAt(), carObject->transform().position());
 }
 
