@@ -294,9 +294,13 @@ MeshData MeshLibrary::Build(std::string_view id) {
             b.Box({0, y, 0}, {1.02f, 0.1f, 1.02f}, {0.35f, 0.2f, 0.1f, 0});
     } else if (id == "floor_bowl") {
         Bowl(b);
-    } else {  // cube, floor, wall
+    } else if (id == "wall") {
+        // A light cap along the top. The wall stops under it: two tops in one plane would
+        // flicker through each other.
+        b.Box({0, -0.05f, 0}, {1, 0.9f, 1}, kTinted);
+        b.Box({0, 0.45f, 0}, {1.0f, 0.1f, 1.06f}, {0.95f, 0.95f, 0.95f, 0});
+    } else {  // cube, floor
         b.Box({}, {1, 1, 1}, kTinted);
-        if (id == "wall") b.Box({0, 0.45f, 0}, {1.0f, 0.1f, 1.06f}, {0.95f, 0.95f, 0.95f, 0});
     }
     return std::move(b.mesh);
 }
