@@ -20,6 +20,9 @@ constexpr float kFixedAhead = 14.0f;
 constexpr float kFixedOut = 5.0f;
 constexpr float kFixedHeight = 3.0f;
 constexpr float kFixedRange = 35.0f;
+// The chase camera's angles above the car (degrees; its rest angle stands for the first),
+// tried in turn when what stands behind the car hides it.
+constexpr float kChaseElevations[] = {0.0f, 35.0f, 50.0f, 65.0f};
 
 }  // namespace
 
@@ -80,6 +83,19 @@ Vec3 VehicleCamera::ChaseEye(Vec3 target, Vec3 desired) const {
     return target + away * (std::max(hit->distance, 0.0f) / length);
 }
 
+float VehicleCamera::ChaseElevation(Vec3 target, Vec3 pos, Vec3 heading) const {
+    const float rest = std::atan2(height, distance);
+    PhysicsWorld* world = PhysicsWorld::For(gameObject().engine());
+    if (!world) return rest;
+    const float reach = std::hypot(distance, height);
+    for (float degrees : kChaseElevations) {
+        const float e = std::max(rest, degrees * kDegToRad);
+        const Vec3 eye = pos - heading * (reach * std::cos(e)) + Vec3::up() * (reach * std::sin(e));
+        if (!world->SphereCast(target, eye, wallMargin, &playerCar->gameObject())) return e;
+    }
+    return rest;  // nothing to see over: it closes in instead
+}
+
 void VehicleCamera::LateUpdate() {
     CarController* car = playerCar.get();
     if (!car) return;
@@ -103,9 +119,16 @@ void VehicleCamera::LateUpdate() {
         case CameraMode::ThirdPerson: {
             // Behind the car.
             lookAt_ = pos + Vec3::up() * 1.0f;
-            const Vec3 desired = pos - heading * distance + Vec3::up() * height;
             const float follow =
                 snap ? 1.0f : 1.0f - std::exp(-chaseSmoothing * std::max(Time::deltaTime, 0.0f));
+            // Backed onto a low wall, it swings up over the car to look over the wall rather
+            // than close in on the roof; the swing eases in and out like the rest of the chase.
+            const float rest = std::atan2(height, distance);
+            if (snap) elevation_ = rest;
+            elevation_ += (ChaseElevation(lookAt_, pos, heading) - elevation_) * follow;
+            const float reach = std::hypot(distance, height);
+            const Vec3 desired = pos - heading * (reach * std::cos(elevation_)) +
+                                 Vec3::up() * (reach * std::sin(elevation_));
             // The wall test runs on the smoothed point too: gliding must not carry it through one.
             eye_ = ChaseEye(lookAt_, Vec3::Lerp(eye_, desired, follow));
             rotation = Quat::LookRotation(lookAt_ - eye_);

@@ -48,6 +48,9 @@ public:
 
 private:
     Vec3 ChaseEye(Vec3 target, Vec3 desired) const;
+    // The lowest angle above the car, at the chase camera's reach from `pos`, with a clear
+    // line to `target`.
+    float ChaseElevation(Vec3 target, Vec3 pos, Vec3 heading) const;
 
     int switchCount_ = 0;
     Vec3 eye_{0, 10, -10};
@@ -55,6 +58,7 @@ private:
     // A new mode or a new car snaps into place instead of gliding across the arena.
     CameraMode lastMode_ = CameraMode::ThirdPerson;
     const CarController* lastCar_ = nullptr;
+    float elevation_ = 0;    // the chase camera's angle above the car (radians)
     float modeSeconds_ = 0;  // game time in the current mode (the cinematic orbit's clock)
     Vec3 fixedEye_{};
 };

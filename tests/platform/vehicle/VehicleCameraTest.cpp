@@ -279,9 +279,9 @@ protected:
     void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
 };
 
-TEST_F(ChaseWallTest, AWallBehindTheCarPullsTheCameraIn) {
+TEST_F(ChaseWallTest, AWallTooTallToSeeOverPullsTheCameraIn) {
     // The car backs onto a wall 3 m behind it; the chase point would be 7 m behind.
-    Wall("Wall", {0, 2, -3.5f}, {30, 4, 1});
+    Wall("Wall", {0, 6, -3.5f}, {30, 12, 1});
     CarController* car = Car("Player", {0, 0.8f, 1}, 0, "Player");
     car->brake = true;
     auto* camera = w.engine.CreateGameObject("Camera")->AddComponent<VehicleCamera>();
@@ -294,6 +294,29 @@ TEST_F(ChaseWallTest, AWallBehindTheCarPullsTheCameraIn) {
     EXPECT_LT(camera->eye().z, car->transform().position().z);
     const Vec3 view = (camera->lookAt() - camera->eye()).Normalized();
     EXPECT_GT(Vec3::Dot(camera->transform().forward(), view), 0.999f);
+}
+
+TEST_F(ChaseWallTest, ALowWallBehindTheCarLiftsTheCameraOverIt) {
+    // An arena's 3 m wall, 3 m behind the car.
+    Wall("Wall", {0, 1.5f, -3.5f}, {30, 3, 1});
+    CarController* car = Car("Player", {0, 0.8f, 1}, 0, "Player");
+    car->brake = true;
+    auto* camera = w.engine.CreateGameObject("Camera")->AddComponent<VehicleCamera>();
+    camera->SetTarget(car);
+    w.Wait(2);
+    const Vec3 eye = camera->eye();
+    // Over the wall and as far from the car as ever, not down on the roof.
+    const Vec3 pos = car->transform().position();
+    EXPECT_GT(eye.y, 3.0f + camera->wallMargin);
+    EXPECT_NEAR(Vec3::Distance(eye, pos), std::hypot(camera->distance, camera->height), 0.05f);
+    EXPECT_LT(eye.z, pos.z);
+    EXPECT_FALSE(PhysicsWorld::For(w.engine)->SphereCast(camera->lookAt(), eye,
+                                                           camera->wallMargin * 0.5f,
+                                                           &car->gameObject()));
+    // Driven away from the wall, it comes back down behind the car.
+    PhysicsWorld::For(w.engine)->Teleport(car->gameObject(), {0, 0.8f, 20}, Quat{});
+    w.Wait(2);
+    EXPECT_NEAR(camera->eye().y, car->transform().position().y + camera->height, 0.05f);
 }
 
 TEST_F(ChaseWallTest, TheCarsOwnBodyDoesNotPullTheCameraIn) {
