@@ -98,6 +98,7 @@ ArenaDef ArenaOf(const ContentNode& node) {
     arena.wallThickness = node["wall_thickness"].Float(0.1f, 10);
     arena.floorColor = node["floor_color"].Color();
     arena.wallColor = node["wall_color"].Color();
+    arena.groundColor = node["ground_color"].Color();
     for (const ContentNode prop : node["props"]) {
         PropDef p;
         p.mesh = AssetCatalogue::MeshId(prop["mesh"]);

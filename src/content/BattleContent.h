@@ -143,6 +143,7 @@ struct ArenaDef {
     float wallThickness = 1;
     Color floorColor{};
     Color wallColor{};
+    Color groundColor{};  // the yard outside the walls
     std::vector<PropDef> props;
 };
 

@@ -20,6 +20,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kFloorThickness = 0.5f;
+// The yard outside the walls lies this far under the floor's level (or the bowl's rim): a
+// camera high above sees ground past the walls, not the sky.
+constexpr float kGroundsDrop = 0.03f;
 
 std::string Numbered(const std::string& base, int index) {
     return base + "_" + std::to_string(index);
@@ -121,6 +124,11 @@ void BuildArena(Engine& engine, GameObject& level, const ArenaDef& arena) {
             Solid(engine, *root, Numbered("Wall", k), at, Quat::LookRotation(out), {length, h, t},
                   "wall", arena.wallColor);
         }
+        // The bowl is dug into the yard: the yard lies level with the rim, under the bowl's
+        // lip.
+        const float across = 2 * (r + t);
+        Piece(engine, *root, "Grounds", {0, arena.bowlDepth - kGroundsDrop, 0}, {},
+              {across, 1, across}, "grounds_round", arena.groundColor);
     } else {
         const float x = arena.size.x, z = arena.size.y;
         Solid(engine, *root, "Floor", {0, -kFloorThickness / 2, 0}, {}, {x, kFloorThickness, z},
@@ -133,6 +141,8 @@ void BuildArena(Engine& engine, GameObject& level, const ArenaDef& arena) {
               arena.wallColor);
         Solid(engine, *root, "Wall_3", {-x / 2 - t / 2, h / 2, 0}, {}, {t, h, z}, "wall",
               arena.wallColor);
+        Piece(engine, *root, "Grounds", {0, -kGroundsDrop, 0}, {}, {x + 2 * t, 1, z + 2 * t},
+              "grounds_square", arena.groundColor);
     }
     int k = 0;
     for (const PropDef& prop : arena.props)

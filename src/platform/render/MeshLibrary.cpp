@@ -207,6 +207,32 @@ void Bowl(Builder& b) {
         }
 }
 
+// The yard around an arena, flat at y = 0: from a hole of `sides` sides (facing out at angles
+// 2*pi*k/sides, half a unit from the centre: the walls' outer faces once scaled to the arena)
+// out to six times as far, in rings fine enough for the per-vertex fog to fade it smoothly
+// into the sky before its edge.
+constexpr int kRoundGroundsSides = 16;
+
+void Grounds(Builder& b, int sides) {
+    constexpr float kApothems[] = {0.5f, 0.65f, 0.85f, 1.1f, 1.5f, 2.0f, 3.0f};
+    const float half = kPi / static_cast<float>(sides);
+    auto corner = [&](float apothem, int k) {  // where side k - 1 meets side k
+        const float a = static_cast<float>(2 * k - 1) * half;
+        const float r = apothem / std::cos(half);
+        return Vec3{r * std::cos(a), 0, r * std::sin(a)};
+    };
+    for (std::size_t ring = 0; ring + 1 < std::size(kApothems); ++ring)
+        for (int k = 0; k < sides; ++k) {
+            const Vec3 a = corner(kApothems[ring], k), b1 = corner(kApothems[ring], k + 1);
+            const Vec3 c = corner(kApothems[ring + 1], k + 1), d = corner(kApothems[ring + 1], k);
+            // Facing up.
+            if (Vec3::Cross(b1 - a, c - a).y > 0)
+                b.Quad(a, b1, c, d, kTinted);
+            else
+                b.Quad(a, d, c, b1, kTinted);
+        }
+}
+
 }  // namespace
 
 Vec3 MeshData::Min() const {
@@ -227,6 +253,10 @@ MeshData MeshLibrary::Build(std::string_view id) {
     Builder b;
     if (id.starts_with("car_")) {
         Car(b, id);
+    } else if (id == "grounds_square") {
+        Grounds(b, 4);
+    } else if (id == "grounds_round") {
+        Grounds(b, kRoundGroundsSides);
     } else if (id == "sphere" || id == "marker") {
         b.Sphere({}, 0.5f, 6, 10, kTinted);
     } else if (id == "cylinder" || id == "buoy") {

@@ -65,6 +65,32 @@ TEST(AssetCatalogue, TheBowlFacesUpAndFollowsTheArenaCurve) {
     }
 }
 
+TEST(AssetCatalogue, TheYardsFaceUpAndLeaveTheArenaOpen) {
+    // Flat at 0, facing up (or culled from above), out to past the fog's end (six times the
+    // hole's half width), and nothing inside the hole, where the floor would be drawn twice.
+    for (const char* id : {"grounds_square", "grounds_round"}) {
+        SCOPED_TRACE(id);
+        const bool square = std::string(id) == "grounds_square";
+        const MeshData mesh = MeshLibrary::Build(id);
+        ASSERT_FALSE(mesh.indices.empty());
+        EXPECT_GE(mesh.Max().x, 3.0f);
+        EXPECT_LE(mesh.Min().z, -3.0f);
+        for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+            Vec3 p[3];
+            for (int k = 0; k < 3; ++k) {
+                const MeshVertex& v = mesh.vertices[mesh.indices[i + static_cast<std::size_t>(k)]];
+                ASSERT_EQ(v.py, 0.0f);
+                p[k] = {v.px, v.py, v.pz};
+            }
+            EXPECT_GT(Vec3::Cross(p[1] - p[0], p[2] - p[0]).y, 0) << "triangle " << i / 3;
+            const Vec3 mid = (p[0] + p[1] + p[2]) / 3;
+            const float out = square ? std::max(std::fabs(mid.x), std::fabs(mid.z))
+                                     : std::hypot(mid.x, mid.z);
+            EXPECT_GE(out, 0.5f) << "triangle " << i / 3;
+        }
+    }
+}
+
 TEST(AssetCatalogue, TheCarsLookDifferentFromEachOther) {
     const auto a = MeshLibrary::Build("car_scrapper"), b = MeshLibrary::Build("car_titan");
     const auto c = MeshLibrary::Build("car_hornet");
