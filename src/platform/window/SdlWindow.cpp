@@ -103,19 +103,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     // stderr before our own line.
     if (!driverNamed && !IsSet("WAYLAND_DISPLAY") && !IsSet("XDG_RUNTIME_DIR"))
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,kmsdrm", SDL_HINT_OVERRIDE);
-    const char* noDisplay =
-        "cannot open a window (no display?): neither an X server nor a Wayland compositor "
-        "answered";
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        if (!driverNamed) throw WindowError(noDisplay);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
         throw WindowError(std::string("cannot open a window (no display?): ") + SDL_GetError());
-    }
     // With no X server and no compositor, SDL settles for its invisible off-screen driver: a
     // game nobody can see would run on for ever. It is taken only when asked for by name.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!driverNamed && (driver == "offscreen" || driver == "dummy")) {
         SDL_Quit();
-        throw WindowError(noDisplay);
+        throw WindowError(
+            "cannot open a window (no display?): neither an X server nor a Wayland compositor "
+            "answered");
     }
     auto impl = std::make_unique<Impl>();
     // Xvfb offers no sRGB visuals; asking for one would fail there.
