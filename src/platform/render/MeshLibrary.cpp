@@ -207,12 +207,12 @@ void Bowl(Builder& b) {
         }
 }
 
+constexpr int kRoundGroundsSides = 16;
+
 // The yard around an arena, flat at y = 0: from a hole of `sides` sides (facing out at angles
 // 2*pi*k/sides, half a unit from the centre: the walls' outer faces once scaled to the arena)
 // out to six times as far, in rings fine enough for the per-vertex fog to fade it smoothly
 // into the sky before its edge.
-constexpr int kRoundGroundsSides = 16;
-
 void Grounds(Builder& b, int sides) {
     constexpr float kApothems[] = {0.5f, 0.65f, 0.85f, 1.1f, 1.5f, 2.0f, 3.0f};
     const float half = kPi / static_cast<float>(sides);

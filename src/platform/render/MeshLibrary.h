@@ -2,9 +2,9 @@
 // The game's meshes, built in code from their asset ids: low-poly shapes that fill the unit
 // cube (-0.5..0.5 on each axis) and are scaled to a MeshRenderer's size; only the yards
 // around the arenas ("grounds_square", "grounds_round") reach out past it, from a hole that
-// the unit square's sides touch. Each vertex carries
-// a colour and how much of the renderer's colour it takes (body panels take it, glass and
-// tyres keep their own), so one mesh serves every car colour.
+// the unit square's sides touch. Each vertex carries a colour and how much of the renderer's
+// colour it takes (body panels take it, glass and tyres keep their own), so one mesh serves
+// every car colour.
 #include <cstdint>
 #include <string_view>
 #include <vector>

@@ -83,15 +83,21 @@ Vec3 VehicleCamera::ChaseEye(Vec3 target, Vec3 desired) const {
     return target + away * (std::max(hit->distance, 0.0f) / length);
 }
 
+Vec3 VehicleCamera::ChasePoint(Vec3 pos, Vec3 heading, float elevation) const {
+    const float reach = std::hypot(distance, height);
+    return pos - heading * (reach * std::cos(elevation)) +
+           Vec3::up() * (reach * std::sin(elevation));
+}
+
 float VehicleCamera::ChaseElevation(Vec3 target, Vec3 pos, Vec3 heading) const {
     const float rest = std::atan2(height, distance);
     PhysicsWorld* world = PhysicsWorld::For(gameObject().engine());
     if (!world) return rest;
-    const float reach = std::hypot(distance, height);
     for (float degrees : kChaseElevations) {
         const float e = std::max(rest, degrees * kDegToRad);
-        const Vec3 eye = pos - heading * (reach * std::cos(e)) + Vec3::up() * (reach * std::sin(e));
-        if (!world->SphereCast(target, eye, wallMargin, &playerCar->gameObject())) return e;
+        if (!world->SphereCast(target, ChasePoint(pos, heading, e), wallMargin,
+                               &playerCar->gameObject()))
+            return e;
     }
     return rest;  // nothing to see over: it closes in instead
 }
@@ -123,12 +129,8 @@ void VehicleCamera::LateUpdate() {
                 snap ? 1.0f : 1.0f - std::exp(-chaseSmoothing * std::max(Time::deltaTime, 0.0f));
             // Backed onto a low wall, it swings up over the car to look over the wall rather
             // than close in on the roof; the swing eases in and out like the rest of the chase.
-            const float rest = std::atan2(height, distance);
-            if (snap) elevation_ = rest;
             elevation_ += (ChaseElevation(lookAt_, pos, heading) - elevation_) * follow;
-            const float reach = std::hypot(distance, height);
-            const Vec3 desired = pos - heading * (reach * std::cos(elevation_)) +
-                                 Vec3::up() * (reach * std::sin(elevation_));
+            const Vec3 desired = ChasePoint(pos, heading, elevation_);
             // The wall test runs on the smoothed point too: gliding must not carry it through one.
             eye_ = ChaseEye(lookAt_, Vec3::Lerp(eye_, desired, follow));
             rotation = Quat::LookRotation(lookAt_ - eye_);

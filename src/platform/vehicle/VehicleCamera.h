@@ -48,6 +48,8 @@ public:
 
 private:
     Vec3 ChaseEye(Vec3 target, Vec3 desired) const;
+    // The chase camera's point at `elevation` (radians) above the car, at its usual reach.
+    Vec3 ChasePoint(Vec3 pos, Vec3 heading, float elevation) const;
     // The lowest angle above the car, at the chase camera's reach from `pos`, with a clear
     // line to `target`.
     float ChaseElevation(Vec3 target, Vec3 pos, Vec3 heading) const;
