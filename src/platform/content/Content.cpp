@@ -139,7 +139,9 @@ private:
     std::vector<Frame> frames_;
 };
 
-std::string ParseProblem(const Json::parse_error& e) {
+// Parse errors, and numbers too large for a double (out_of_range), which the reader throws
+// from the same place.
+std::string ParseProblem(const Json::exception& e) {
     std::string what = e.what();
     // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..."
     auto at = what.find("at line ");
@@ -332,7 +334,7 @@ ContentFile ContentFile::Parse(std::string_view text, std::string label) {
     doc->label = std::move(label);
     try {
         doc->root = Json::parse(text, ParseChecks(doc->label));
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         throw ContentError(doc->label, "", ParseProblem(e));
     }
     return ContentFile(std::move(doc));

@@ -195,10 +195,12 @@ TEST_F(ContentTest, BrokenFilesAreErrorsNamingTheFile) {
     Write("empty", "");
     Write("trailing", "{} {}");
     Write("badutf", "{\"name\": \"\xff\"}");
+    Write("hugenumber", "{\"reward\": 1e999}");
     fs::create_directory(dir_ / "folder.json");
     EXPECT_THAT(LoadError("empty"), HasSubstr("empty.json: malformed JSON at line 1, column"));
     EXPECT_THAT(LoadError("trailing"), HasSubstr("trailing.json: malformed JSON"));
     EXPECT_THAT(LoadError("badutf"), HasSubstr("badutf.json: malformed JSON"));
+    EXPECT_THAT(LoadError("hugenumber"), HasSubstr("hugenumber.json: malformed JSON"));
     EXPECT_EQ(LoadError("absent"), "absent.json: file not found");
     EXPECT_EQ(LoadError("folder"), "folder.json: not a regular file");
     EXPECT_THAT(LoadError("../cars"), HasSubstr("not a content file name"));
