@@ -1,6 +1,7 @@
 #include "app/BattleCommands.h"
 
 #include <cfloat>
+#include <cstdint>
 #include <string>
 
 #include "app/ScriptRunner.h"
@@ -51,6 +52,13 @@ void ApplyRule(const Ref<CarController>& car, const Ref<GameObject>& other) {
     if (car && other) car->ApplyDamageRule(*other);
 }
 
+// The optional last word of collide and hit: how many rams, one a frame.
+std::int64_t Times(ScriptArgs& a) {
+    const std::int64_t times = a.AtEnd() ? 1 : a.Int("TIMES", 1, 1000);
+    a.End();
+    return times;
+}
+
 CarController& PlayerCar(ScriptRunner& runner) {
     for (CarController* car : runner.engine().FindObjectsOfType<CarController>())
         if (car->gameObject().CompareTag("Player") && !car->gameObject().destroyRequested())
@@ -63,34 +71,40 @@ CarController& PlayerCar(ScriptRunner& runner) {
 void AddBattleCommands(ScriptRunner& runner) {
     // Like press, each acts in the next frame's input phase and runs that frame, so what
     // the frame ends with (destroyed cars removed, a scene load) shows to the next command.
-    runner.AddCommand("collide", "collide A B", [&runner](ScriptArgs& a) {
+    // An optional count repeats the collision, one a frame, as separate rams; once a car of
+    // it is gone the rest do nothing.
+    runner.AddCommand("collide", "collide A B [TIMES]", [&runner](ScriptArgs& a) {
         const std::string first = a.Word("A");
         const std::string second = a.Word("B");
-        a.End();
+        const std::int64_t times = Times(a);
         Ref<CarController> carA(&CarAt(runner, first));
         Ref<CarController> carB(&CarAt(runner, second));
         if (carA == carB) a.Fail("A and B are the same car");
         RequireRunning(runner);
-        runner.engine().QueueInput([carA, carB] {
-            Ref<GameObject> objectA(carA ? &carA->gameObject() : nullptr);
-            Ref<GameObject> objectB(carB ? &carB->gameObject() : nullptr);
-            // Each car of a collision runs the rule for itself.
-            ApplyRule(carA, objectB);
-            ApplyRule(carB, objectA);
-        });
-        runner.RunFrames(1);
+        for (std::int64_t k = 0; k < times; ++k) {
+            runner.engine().QueueInput([carA, carB] {
+                Ref<GameObject> objectA(carA ? &carA->gameObject() : nullptr);
+                Ref<GameObject> objectB(carB ? &carB->gameObject() : nullptr);
+                // Each car of a collision runs the rule for itself.
+                ApplyRule(carA, objectB);
+                ApplyRule(carB, objectA);
+            });
+            runner.RunFrames(1);
+        }
     });
 
-    runner.AddCommand("hit", "hit A B", [&runner](ScriptArgs& a) {
+    runner.AddCommand("hit", "hit A B [TIMES]", [&runner](ScriptArgs& a) {
         const std::string first = a.Word("A");
         const std::string second = a.Word("B");
-        a.End();
+        const std::int64_t times = Times(a);
         Ref<CarController> car(&CarAt(runner, first));
         Ref<GameObject> other(&Present(runner, second));
         if (&car->gameObject() == other.get()) a.Fail("A and B are the same object");
         RequireRunning(runner);
-        runner.engine().QueueInput([car, other] { ApplyRule(car, other); });
-        runner.RunFrames(1);
+        for (std::int64_t k = 0; k < times; ++k) {
+            runner.engine().QueueInput([car, other] { ApplyRule(car, other); });
+            runner.RunFrames(1);
+        }
     });
 
     runner.AddCommand("explode", "explode X Y Z R", [&runner](ScriptArgs& a) {

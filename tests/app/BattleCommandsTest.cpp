@@ -40,6 +40,10 @@ protected:
     int Health(const std::string& path) {
         return world.engine.FindPath(path)->GetComponent<HealthManager>()->max_health;
     }
+    // What a ram costs the car: its per-hit damage, as its template set it.
+    int PerRam(const std::string& path) {
+        return world.engine.FindPath(path)->GetComponent<HealthManager>()->damage_mult;
+    }
 
     ContentLibrary content;
     test::TestWorld world;
@@ -54,8 +58,22 @@ TEST_F(BattleCommandsTest, CollideDamagesBothCarsAndHitOnlyTheFirst) {
                                         "hit PlayerCar_1 Derby/GameManager/Level_0/Arena/Wall_0\n"),
         0)
         << err.str();
-    EXPECT_EQ(Health("PlayerCar_1"), 80);
-    EXPECT_EQ(Health("DerbyEnemy_1"), 50);
+    EXPECT_EQ(Health("PlayerCar_1"), 100 - PerRam("PlayerCar_1")) << "a wall does no damage";
+    EXPECT_EQ(Health("DerbyEnemy_1"), 100 - 2 * PerRam("DerbyEnemy_1"));
+}
+
+TEST_F(BattleCommandsTest, CollideTimesRamsOnceAFrameAndStopsAtTheWreck) {
+    ASSERT_EQ(Run(std::string(kDerbyLevel0) + "collide PlayerCar_1 DerbyEnemy_1 3\n"), 0)
+        << err.str();
+    const int player = PerRam("PlayerCar_1"), enemy = PerRam("DerbyEnemy_1");
+    EXPECT_EQ(Health("PlayerCar_1"), 100 - 3 * player);
+    EXPECT_EQ(Health("DerbyEnemy_1"), 100 - 3 * enemy);
+    // Far more rams than the enemy has health for: the ones after its wreck hit nothing.
+    ASSERT_EQ(Run("collide PlayerCar_1 DerbyEnemy_1 1000\n"), 0) << err.str();
+    EXPECT_EQ(world.engine.FindPath("DerbyEnemy_1"), nullptr);
+    EXPECT_EQ(world.store.GetInt(keys::KillsCount), 1);
+    const int rams = (100 + enemy - 1) / enemy;
+    EXPECT_EQ(Health("PlayerCar_1"), 100 - rams * player);
 }
 
 TEST_F(BattleCommandsTest, ExplodeReachesOnlyWhatIsInItsRadius) {
@@ -103,7 +121,7 @@ TEST_P(BattleCommandsRefuseTest, FailsTheLineAndChangesNothing) {
     ASSERT_EQ(Run(std::string("hit PlayerCar_1 DerbyEnemy_1\n") + GetParam().line + "\n"), 1);
     EXPECT_THAT(err.str(), HasSubstr("error: line 2: "));
     EXPECT_THAT(err.str(), HasSubstr(GetParam().message));
-    EXPECT_EQ(Health("PlayerCar_1"), 80);
+    EXPECT_EQ(Health("PlayerCar_1"), 100 - PerRam("PlayerCar_1"));
     EXPECT_EQ(Health("DerbyEnemy_1"), 100);
     EXPECT_TRUE(world.engine.FindPath("Derby/GameManager/Level_0/ShieldPickable_0")->activeSelf());
 }
@@ -118,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"HiddenOther", "hit DerbyEnemy_1 Derby/GameManager/Level_3",
                 "inactive in hierarchy"},
         Refused{"MissingArgument", "collide PlayerCar_1", "missing B"},
+        Refused{"NoRams", "collide PlayerCar_1 DerbyEnemy_1 0", "TIMES"},
+        Refused{"RamsNotANumber", "hit PlayerCar_1 DerbyEnemy_1 twice", "TIMES"},
         Refused{"BadRadius", "explode 0 0 0 -1", "R"},
         Refused{"NotATrigger", "enter Derby/GameManager/Level_0/Arena/Floor PlayerCar_1",
                 "has no trigger collider"},

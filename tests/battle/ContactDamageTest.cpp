@@ -6,11 +6,22 @@
 
 #include "battle/BattleRules.h"
 #include "battle/HealthManager.h"
+#include "content/BattleContent.h"
+#include "platform/content/Content.h"
 #include "platform/physics/PhysicsTestScene.h"
 #include "platform/weapon/Rocket.h"
 
 namespace ry::test {
 namespace {
+
+// The cars' damaging threshold as the game ships it: a slow touch must stay under it.
+float ShippedThreshold() {
+    static const float threshold = [] {
+        ContentLibrary content;
+        return LoadPlayerCars(content).minCollisionForce;
+    }();
+    return threshold;
+}
 
 struct Case {
     const char* name;
@@ -34,6 +45,7 @@ protected:
         car->gameObject().AddComponent<HealthManager>();
         if (tag == "Enemy") car->gameObject().AddComponent<AIDriver>()->SetEnabled(false);
         car->maxSpeed = GetParam().topSpeed;
+        car->minCollisionForce = ShippedThreshold();
         car->throttle = 1;
         return car;
     }

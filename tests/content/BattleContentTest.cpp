@@ -58,10 +58,12 @@ TEST(BattleContentTest, PlayerCarsTakeLessPerHitTheBetterTheyAre) {
 
 TEST(BattleContentTest, EveryCarSurvivesKillingOneEnemyOfEveryKindFromFullHealth) {
     // Each ram damages both cars: between two heals the player must outlast one enemy.
+    // Enemies differ in how they drive, never in how much a ram takes off them.
+    const int perRam = Content().enemies.kinds.at(0).damageMult;
     for (const PlayerCarDef& car : Content().cars.cars)
         for (const EnemyKindDef& enemy : Content().enemies.kinds) {
             SCOPED_TRACE(car.name + " against " + enemy.id);
-            EXPECT_EQ(enemy.damageMult, 25);
+            EXPECT_EQ(enemy.damageMult, perRam);
             EXPECT_LT(RamsToKill(enemy.damageMult) * car.damageMult, kFullHealth);
         }
 }

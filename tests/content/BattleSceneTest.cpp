@@ -70,6 +70,11 @@ protected:
         other.GetComponent<CarController>()->ApplyDamageRule(player);
         world.Frames(1);
     }
+    // Ordinary rams that take an enemy at full health down to nothing.
+    int RamsToKill(const std::string& enemy) {
+        const int perRam = At(enemy).GetComponent<HealthManager>()->damage_mult;
+        return (100 + perRam - 1) / perRam;
+    }
     void Enter(const std::string& trigger) {
         world.engine.DeliverTriggerEnter(*Scene(trigger).GetComponent<Collider>(),
                                          *At("PlayerCar_1").GetComponent<Collider>());
@@ -254,10 +259,15 @@ TEST_F(BattleSceneTest, ARocketFromTheLauncherDestroysAnEnemyAtFullHealth) {
 
 TEST_F(BattleSceneTest, TwoEnemiesAreBeatenByRammingWithAHealBetween) {
     Play(GameMode::Derby, 1);
-    for (int i = 0; i < 4; ++i) Ram("DerbyEnemy_1");
+    const int rams = RamsToKill("DerbyEnemy_1");
+    for (int i = 1; i < rams; ++i) Ram("DerbyEnemy_1");
+    EXPECT_NE(world.engine.FindPath("DerbyEnemy_1"), nullptr) << "one ram short";
+    Ram("DerbyEnemy_1");
     EXPECT_EQ(world.engine.FindPath("DerbyEnemy_1"), nullptr);
-    EXPECT_EQ(PlayerHealth().max_health, 20);
-    EXPECT_FLOAT_EQ(Ui().HealthImage->fillAmount(), 0.2f);
+    const int left = 100 - rams * PlayerHealth().damage_mult;
+    ASSERT_GT(left, 0);
+    EXPECT_EQ(PlayerHealth().max_health, left);
+    EXPECT_FLOAT_EQ(Ui().HealthImage->fillAmount(), static_cast<float>(left) / 100);
 
     Enter("GameManager/Level_1/HealingZone_0");
     EXPECT_EQ(PlayerHealth().max_health, 100);
@@ -267,7 +277,7 @@ TEST_F(BattleSceneTest, TwoEnemiesAreBeatenByRammingWithAHealBetween) {
     Enter("GameManager/Level_1/ShieldPickable_0");
     EXPECT_FALSE(Scene("GameManager/Level_1/ShieldPickable_0").activeSelf());
     EXPECT_TRUE(PlayerHealth().hasShieldPick);
-    for (int i = 0; i < 4; ++i) Ram("DerbyEnemy_2");
+    for (int i = RamsToKill("DerbyEnemy_2"); i > 0; --i) Ram("DerbyEnemy_2");
     EXPECT_EQ(PlayerHealth().max_health, 100) << "shielded";
 
     world.Wait(6);
