@@ -14,6 +14,7 @@
 #include "content/BattleContent.h"
 #include "content/BattleScene.h"
 #include "platform/content/Content.h"
+#include "platform/render/MeshLibrary.h"
 #include "progress/Keys.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
@@ -127,6 +128,22 @@ TEST_P(ModeContentTest, EnemiesEnterWellAwayFromThePlayersCar) {
         SCOPED_TRACE("level " + std::to_string(index++));
         for (const Placement& at : level.enemySpawns)
             EXPECT_GE(Vec3::Distance(at.position, level.playerSpawn.position), kMinDistance);
+    }
+}
+
+TEST(BattleContentTest, TheDrawnBowlEndsUnderTheWalls) {
+    // The bowl's lip, scaled to each round arena, must reach past the corners of the walls'
+    // inner faces (or a gap shows at their foot) and stop short of their outer faces (or a
+    // band of floor shows between the walls and the yard).
+    const float lip = MeshLibrary::Build("floor_bowl").Max().x;  // a unit mesh, drawn 2r across
+    int index = 0;
+    for (const LevelDef& level : Content().whirlpool.levels) {
+        SCOPED_TRACE("level " + std::to_string(index++));
+        const ArenaDef& arena = level.arena;
+        ASSERT_TRUE(arena.round);
+        const float reach = lip * 2 * arena.radius;
+        EXPECT_GE(reach, arena.radius / std::cos(3.14159265f / static_cast<float>(arena.segments)));
+        EXPECT_LE(reach, arena.radius + arena.wallThickness);
     }
 }
 

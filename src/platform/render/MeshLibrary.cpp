@@ -170,12 +170,15 @@ void Car(Builder& b, std::string_view id) {
 
 // The WhirlPool floor: a bowl whose height grows with the square of the distance from the
 // centre, from the bottom of the unit cube at the centre to its top at radius 0.5, the same
-// curve the arena's collider follows. A flat lip runs on to radius 0.6, under the walls. Bands
-// of shade mark the slope, and arms of a swirl turn around the centre.
+// curve the arena's collider follows. A flat lip runs on under the walls and ends there: past
+// the corners of their inner faces (a sixteen-sided ring's reach 1.96 % further out than its
+// sides), short of their outer faces, where the yard begins. Bands of shade mark the slope,
+// and arms of a swirl turn around the centre.
 void Bowl(Builder& b) {
-    constexpr int kRings = 14, kSegments = 48;
-    constexpr float kRim = 0.5f, kLip = 0.6f;
-    auto radiusOf = [](int ring) { return kRim * static_cast<float>(ring) / (kRings - 2); };
+    // Twelve rings down the slope to the rim, then one out to the lip.
+    constexpr int kRings = 13, kSegments = 48;
+    constexpr float kRim = 0.5f, kLip = 0.51f;
+    auto radiusOf = [](int ring) { return kRim * static_cast<float>(ring) / (kRings - 1); };
     auto point = [&](int ring, int k) {
         const float r = ring < kRings ? radiusOf(ring) : kLip;
         const float a = 2 * kPi * static_cast<float>(k) / kSegments;
