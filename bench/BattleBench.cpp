@@ -30,7 +30,7 @@ struct Battle {
         store.SetInt(keys::CurrentCar, 2);
         store.SetInt(keys::menuStart, menuStart);
         engine.LoadSceneNow(static_cast<int>(SceneId::Derby));
-        CarController::damageRule = nullptr;
+        CarController::SetDamageRule(nullptr);
     }
     void Frame() {
         engine.Frame(kFrame);

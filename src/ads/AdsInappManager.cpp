@@ -173,9 +173,9 @@ void AdsInappManager::OnGUI() {
     const Rect screen{0, 0, static_cast<float>(device.screenWidth()),
                       static_cast<float>(device.screenHeight())};
     auto draw = [&screen](const std::string& texture) {
-        GUI::color = kOpaqueWhite;
+        GUI::SetColor(kOpaqueWhite);
         GUI::DrawTexture(screen, texture);
-        GUI::color = kOpaqueWhite;
+        GUI::SetColor(kOpaqueWhite);
     };
     if (isDisplayingAd) draw(LoadingAd);
     if (isWaitingForRewarded) draw(LoadingAd);

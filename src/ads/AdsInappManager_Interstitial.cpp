@@ -166,7 +166,7 @@ bool AdsInappManager::IsInterstitialReady() const {
 
 bool AdsInappManager::InterstitialGuardHolds() const {
     return minInterstitialInterval > 0 && lastInterstitialShown_ >= 0 &&
-           Time::unscaledTime - lastInterstitialShown_ < minInterstitialInterval;
+           Time::unscaledTime() - lastInterstitialShown_ < minInterstitialInterval;
 }
 
 void AdsInappManager::ShowInterstitial() {
@@ -198,7 +198,7 @@ Routine AdsInappManager::ShowingInterstitial() {
     } else {
         shown = false;
     }
-    if (shown) lastInterstitialShown_ = Time::unscaledTime;
+    if (shown) lastInterstitialShown_ = Time::unscaledTime();
 }
 
 }  // namespace ry

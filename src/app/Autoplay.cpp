@@ -58,7 +58,7 @@ public:
         tuning.aggression = 0.9f;
         tuning.steerGain = 3;
         DriveAt(*car, *enemy, tuning, chase_);
-        sinceShot_ += Time::fixedDeltaTime;
+        sinceShot_ += Time::fixedDeltaTime();
         UIController* ui = gameObject().engine().FindObjectOfType<UIController>();
         if (!ui || !ui->RocketBtn || !ui->RocketBtn->activeInHierarchy() || sinceShot_ < kFireEvery)
             return;
@@ -146,10 +146,10 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err, bo
                     manager->DeadEnemies >= manager->TotalEnemies) ||
                    (health && health->max_health <= 0);
         };
-        const double start = Time::time;
+        const double start = Time::time();
         bool won = false;
-        while (Time::time - start < kGiveUpSeconds ||
-               (decided() && Time::time - start < kGiveUpSeconds + kResultSeconds)) {
+        while (Time::time() - start < kGiveUpSeconds ||
+               (decided() && Time::time() - start < kGiveUpSeconds + kResultSeconds)) {
             frame();
             if (Shown(ui->LevelCompletePanel) || Shown(ui->TreasireCompletePanel)) {
                 won = true;
@@ -161,7 +161,7 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err, bo
         nlohmann::ordered_json line{{"mode", levelMode},
                                     {"level", level},
                                     {"result", won ? "won" : "lost"},
-                                    {"seconds", std::round((Time::time - start) * 100) / 100},
+                                    {"seconds", std::round((Time::time() - start) * 100) / 100},
                                     {"kills", manager ? manager->DeadEnemies : 0}};
         out << line.dump() << '\n' << std::flush;
         if (played + 1 == levels) break;

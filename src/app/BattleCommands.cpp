@@ -136,7 +136,7 @@ void AddBattleCommands(ScriptRunner& runner) {
         Ref<Collider> t(trigger), b(body);
         Engine& engine = runner.engine();
         engine.QueueInput([&engine, t, b] {
-            if (t && b) engine.DeliverTriggerEnter(*t, *b);
+            if (t && b) DeliverTriggerEnter(*t, *b);
         });
         runner.RunFrames(1);
     });

@@ -272,10 +272,10 @@ void ScriptRunner::AddBuiltins() {
 
     AddCommand("time", "time", [this](ScriptArgs& a) {
         a.End();
-        PrintJson(nlohmann::ordered_json{{"timeScale", TidyFloat(Time::timeScale)},
-                                         {"time", Tidy(Time::time)},
-                                         {"realtime", Tidy(Time::unscaledTime)},
-                                         {"frame", Time::frameCount},
+        PrintJson(nlohmann::ordered_json{{"timeScale", TidyFloat(Time::timeScale())},
+                                         {"time", Tidy(Time::time())},
+                                         {"realtime", Tidy(Time::unscaledTime())},
+                                         {"frame", Time::frameCount()},
                                          {"clock", device().Now()}});
     });
 

@@ -297,11 +297,11 @@ void WindowBackend::Draw(Engine& engine) {
     for (const auto& [id, press] : presses_)
         if (press.control) state.pressed = press.control.get();
     state.focused = focused_.get();
-    state.caretOn = std::fmod(Time::unscaledTime, 1.0) < 0.5;
+    state.caretOn = std::fmod(Time::unscaledTime(), 1.0) < 0.5;
 
     // The touch pads show in play, where nothing of the UI covers them.
     const auto pads = TouchPads(width_, height_);
-    padsShown_ = touchPads_ && Time::timeScale > 0 && PlayerCar(engine) != nullptr;
+    padsShown_ = touchPads_ && Time::timeScale() > 0 && PlayerCar(engine) != nullptr;
     if (padsShown_)
         for (const Rect& r : pads)
             if (UI::Raycast(engine, r.x + r.width / 2, r.y + r.height / 2, width_, height_)) {

@@ -7,8 +7,8 @@
 namespace ry {
 
 void InstallBattleRules() {
-    CarController::damageRule = &HealthManager::CollisionDamageRule;
-    Rocket::explosionRule = &HealthManager::ExplosionDamageRule;
+    CarController::SetDamageRule(&HealthManager::CollisionDamageRule);
+    Rocket::SetExplosionRule(&HealthManager::ExplosionDamageRule);
 }
 
 }  // namespace ry

@@ -45,7 +45,7 @@ GameManager::GameManager() {
 
 void GameManager::Start() {
     intance = this;
-    Time::timeScale = 1;
+    Time::SetTimeScale(1);
     if (AdsInappManager::instance) AdsInappManager::instance->ShowBanner();
     CurrentCar = Prefs().GetInt(keys::CurrentCar, 0);
     CurrentLevel = Prefs().GetInt(keys::CurrentLevel, 0);
@@ -147,10 +147,10 @@ void GameManager::AnEnemyisDead(bool isMissile) {
 }
 
 Routine GameManager::SlowMotion() {
-    Time::timeScale = kSlowMotionScale;
+    Time::SetTimeScale(kSlowMotionScale);
     co_await WaitForSecondsRealtime{kSlowMotionSeconds};
     // A pause pressed during the slow motion set 0 and must stay paused.
-    if (Time::timeScale == kSlowMotionScale) Time::timeScale = 1;
+    if (Time::timeScale() == kSlowMotionScale) Time::SetTimeScale(1);
 }
 
 void GameManager::ResetCamera() {

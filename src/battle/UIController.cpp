@@ -32,7 +32,7 @@ void UIController::Start() {
     if (iscalled) return;
     iscalled = true;
     // A lost level silenced everything; a fresh battle is heard again.
-    AudioListener::volume = 1;
+    AudioListener::SetVolume(1);
     soundManager = FindObjectOfType<SoundManager>();
     musicManager = FindObjectOfType<MusicManager>();
     if (musicManager) {
@@ -56,7 +56,7 @@ void UIController::DecreaseHealth(int amount) {
 void UIController::PauseGame() {
     SetActive(GameplayPanel, false);
     SetActive(PausePanel, true);
-    Time::timeScale = 0;
+    Time::SetTimeScale(0);
     if (AdsInappManager::instance) AdsInappManager::instance->ShowInterstitial();
     if (soundManager) soundManager->ButtonSoundClip();
 }
@@ -64,7 +64,7 @@ void UIController::PauseGame() {
 void UIController::ResumeGame() {
     SetActive(GameplayPanel, true);
     SetActive(PausePanel, false);
-    Time::timeScale = 1;
+    Time::SetTimeScale(1);
     if (soundManager) soundManager->ButtonSoundClip();
 }
 

@@ -105,7 +105,7 @@ Routine UIController::LevelFail() {
     SetActive(LevelFailPanel, true);
     if (AdsInappManager::instance) AdsInappManager::instance->ShowInterstitial();
     // Silent until the next scene's start turns the listener up again.
-    AudioListener::volume = 0;
+    AudioListener::SetVolume(0);
     LevelManager* level = PlayedLevel(Gm);
     SetNumber(EnemyDestroyTxt1, level ? level->DeadEnemies : 0);
     SetNumber(TotalHitTxt1, ShownHits());

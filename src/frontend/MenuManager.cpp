@@ -36,8 +36,8 @@ void MenuManager::Start() {
     if (AdsInappManager::instance) AdsInappManager::instance->ShowBanner();
     CrossPromo::ShowCrossPromotionIcon();
     // A paused or slowed battle may have left the clock stopped, and a lost one the sound off.
-    Time::timeScale = 1;
-    AudioListener::volume = 1;
+    Time::SetTimeScale(1);
+    AudioListener::SetVolume(1);
     SetVirualCamera();
     RefreshCoinsText();
     CheckUnlockedCars();

@@ -42,7 +42,7 @@ void WaypointRider::handleWalkWaypoints() {
         ++_targetWaypoint;
     } else {
         transform().SetPosition(transform().position() +
-                                direction * movementSpeed * Time::fixedDeltaTime);
+                                direction * movementSpeed * Time::fixedDeltaTime());
     }
     transform().SetRotation(
         Quat::Lerp(transform().rotation(), Quat::LookRotation(direction), kTurnBlend));

@@ -116,11 +116,11 @@ TEST(AdsCoreTest, ThePermitWaitsForRunningTime) {
     AdsWorld a;
     a.Frames(1);
     a.m->showAppOpenAd = false;
-    Time::timeScale = 0;
+    Time::SetTimeScale(0);
     a.m->StartCoroutine(a.m->PermitAppOpenAdShow());
     a.Wait(30);
     EXPECT_FALSE(a.m->showAppOpenAd);
-    Time::timeScale = 1;
+    Time::SetTimeScale(1);
     a.Wait(2.9);
     EXPECT_FALSE(a.m->showAppOpenAd);
     a.Wait(0.2);
@@ -141,7 +141,7 @@ TEST(AdsCoreTest, TheOverlayDrawsEveryRaisedImageInOrderInOpaqueWhite) {
         EXPECT_EQ(d.color, (Color{1, 1, 1, 1}));
     }
     EXPECT_EQ(textures, (Lines{"LoadingAd", "LoadingAd", "NoAdAvailable"}));
-    EXPECT_EQ(GUI::color, (Color{1, 1, 1, 1}));
+    EXPECT_EQ(GUI::color(), (Color{1, 1, 1, 1}));
 }
 
 TEST(AdsCoreTest, DestructionDisposesTheAudienceNetworkAdsOnly) {

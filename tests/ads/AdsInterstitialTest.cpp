@@ -149,7 +149,7 @@ TEST(AdsInterstitialTest, TheHalfSecondLoadingImageCountsRealTimeWhilePaused) {
     a.m->RequestAdmobInterstitial();
     a.Frames(2);
     a.Ads();
-    Time::timeScale = 0;
+    Time::SetTimeScale(0);
     a.m->ShowInterstitial();
     a.Wait(0.45);
     EXPECT_TRUE(a.Drawn("LoadingAd"));
@@ -204,7 +204,7 @@ TEST(AdsInterstitialTest, TheFrequencyGuardSpacesInterstitialsOutInRealTime) {
     a.Wait(4);  // shown and closed; a new one has loaded
     ASSERT_TRUE(a.m->IsInterstitialReady());
     a.Ads();
-    Time::timeScale = 0;  // a paused game does not stop the clock of the guard
+    Time::SetTimeScale(0);  // a paused game does not stop the clock of the guard
     a.m->ShowInterstitial();
     a.Wait(1);
     EXPECT_TRUE(a.Ads("show", "interstitial").empty());

@@ -63,23 +63,23 @@ TEST(AdsRewardedTest, UnderTimeScaleZeroTheImagesStayUntilTimeRunsAgain) {
     AdsWorld a(OnlyRewardedFrom(AdNetworkKind::AdMob));
     a.settings().Format(AdNetworkKind::AdMob, AdFormatKind::Rewarded).fill = false;
     a.Frames(2);
-    Time::timeScale = 0;
+    Time::SetTimeScale(0);
     a.m->FetchAndCheckRewardedAd(kCoins);
     a.Wait(20);
     EXPECT_TRUE(a.m->isWaitingForRewarded);
     EXPECT_TRUE(a.Drawn("LoadingAd"));
     EXPECT_FALSE(a.Drawn("NoAdAvailable"));
 
-    Time::timeScale = 1;
+    Time::SetTimeScale(1);
     a.Wait(4.9);
     EXPECT_TRUE(a.Drawn("LoadingAd"));
     a.Wait(0.2);
     EXPECT_FALSE(a.Drawn("LoadingAd"));
     EXPECT_TRUE(a.Drawn("NoAdAvailable"));
-    Time::timeScale = 0;
+    Time::SetTimeScale(0);
     a.Wait(10);
     EXPECT_TRUE(a.Drawn("NoAdAvailable"));
-    Time::timeScale = 1;
+    Time::SetTimeScale(1);
     a.Wait(1.3);
     EXPECT_TRUE(a.Drawn("NoAdAvailable"));
     a.Wait(0.2);

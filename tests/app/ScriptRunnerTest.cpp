@@ -49,7 +49,7 @@ protected:
         GameObject* canvas = e.CreateGameObject("Canvas");
         auto* play = e.CreateGameObject("Play", canvas)->AddComponent<Button>();
         play->onClick.AddListener([this] {
-            clickFrame = Time::frameCount;
+            clickFrame = Time::frameCount();
             LoadScene(1);
         });
         auto* count = e.CreateGameObject("Count", canvas)->AddComponent<Button>();
@@ -121,7 +121,7 @@ TEST_P(ScriptRunnerBadLineTest, StopsAtTheLineAndChangesNothing) {
     EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
     const std::string printed = err.str();
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
-    EXPECT_EQ(Time::frameCount, 1);
+    EXPECT_EQ(Time::frameCount(), 1);
     EXPECT_FALSE(world.store.HasKey("After"));
     EXPECT_EQ(world.store.GetInt("K"), 5);
     EXPECT_FALSE(world.store.HasKey("New"));
@@ -181,7 +181,7 @@ TEST_F(ScriptRunnerTest, AButtonThatLoadsASceneHasLoadedItForTheNextCommand) {
         << err.str();
     // The click ran in the input phase of the one frame the command ran.
     EXPECT_EQ(clickFrame, 1);
-    EXPECT_EQ(Time::frameCount, 1);
+    EXPECT_EQ(Time::frameCount(), 1);
     EXPECT_EQ(world.engine.activeScene(), 1);
 }
 
@@ -195,7 +195,7 @@ TEST_F(ScriptRunnerTest, WaitRunsFramesOfOneSixtiethUntilTheTimeHasPassed) {
                    Case{"wait 0.01", 1}, Case{"wait 0.0334", 3}, Case{"frames 7", 7}}) {
         ASSERT_EQ(Run(c.script), 0) << c.script << err.str();
         total += c.frames;
-        EXPECT_EQ(Time::frameCount, total) << c.script;
+        EXPECT_EQ(Time::frameCount(), total) << c.script;
     }
 }
 
@@ -322,7 +322,7 @@ TEST_F(ScriptRunnerTest, AfterTheGameQuitsNoFrameRunsButTheStoreCanBeRead) {
     EXPECT_EQ(Run("set-pref int K 1\npress Canvas/Quit\npref K\nexpect-pref K 1\nwait 1\n"), 1);
     EXPECT_NE(err.str().find("error: line 5: wait: the game has quit"), std::string::npos)
         << err.str();
-    EXPECT_EQ(Time::frameCount, 1);
+    EXPECT_EQ(Time::frameCount(), 1);
 }
 
 TEST_F(ScriptRunnerTest, CommentsBlankLinesAndCarriageReturnsAreSkipped) {
@@ -330,7 +330,7 @@ TEST_F(ScriptRunnerTest, CommentsBlankLinesAndCarriageReturnsAreSkipped) {
                   "expect-pref Tag a#b\n"),
               0)
         << err.str();
-    EXPECT_EQ(Time::frameCount, 2);
+    EXPECT_EQ(Time::frameCount(), 2);
     EXPECT_EQ(Run(""), 0);
 }
 

@@ -92,7 +92,7 @@ TEST_F(BattleDamageFlowTest, ARocketKillIsCountedWithoutTheRammingStaging) {
     EXPECT_EQ(b.level().DeadEnemies, 1);
     EXPECT_EQ(w.store.GetInt(keys::KillsCount), 1);
     EXPECT_EQ(b.camera->cameraMode, before);
-    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(w.device.vibrations(), 1);
 }
 

@@ -336,8 +336,7 @@ protected:
     }
 
     void Enter(GameObject* zone, GameObject* car) {
-        w.engine.DeliverTriggerEnter(*zone->GetComponent<Collider>(),
-                                     *car->GetComponent<Collider>());
+        DeliverTriggerEnter(*zone->GetComponent<Collider>(), *car->GetComponent<Collider>());
     }
 
     static HealthManager& Health(GameObject* car) { return *car->GetComponent<HealthManager>(); }

@@ -40,8 +40,7 @@ void Jump(TestWorld& w, BattleScene& b) {
     GameObject* ramp = w.engine.CreateGameObject("JumpZone");
     ramp->AddComponent<BoxCollider>()->isTrigger = true;
     ramp->AddComponent<JumpManager>();
-    w.engine.DeliverTriggerEnter(*ramp->GetComponent<Collider>(),
-                                 *b.playerCar().GetComponent<Collider>());
+    DeliverTriggerEnter(*ramp->GetComponent<Collider>(), *b.playerCar().GetComponent<Collider>());
     ASSERT_EQ(b.camera->cameraMode, CameraMode::Cinematic);
 }
 
@@ -85,7 +84,7 @@ protected:
     void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
 
     // Runs real time for `game` seconds of game time at the current time scale.
-    void Elapse(double game) { w.Wait(game / Time::timeScale); }
+    void Elapse(double game) { w.Wait(game / Time::timeScale()); }
 
     TestWorld w;
     BattleScene b;
@@ -100,13 +99,13 @@ TEST_P(BattleTimingTest, EndsAfterItsGameTime) {
             break;
         case Clock::AfterAPause:
             // The pause button's time scale; the panels it shows are beside the point here.
-            Time::timeScale = 0;
+            Time::SetTimeScale(0);
             w.Wait(30.0);
             EXPECT_FALSE(t.ended(b)) << "ended during a pause";
-            Time::timeScale = 1;
+            Time::SetTimeScale(1);
             break;
         case Clock::HalfSpeed:
-            Time::timeScale = 0.5f;
+            Time::SetTimeScale(0.5f);
             break;
     }
     Elapse(t.seconds - kMargin);

@@ -35,11 +35,7 @@ struct Case {
 class ContactDamageTest : public ::testing::TestWithParam<Case>, public PhysicsTestScene {
 protected:
     void SetUp() override { InstallBattleRules(); }
-    void TearDown() override {
-        CarController::damageRule = savedDamage_;
-        Rocket::explosionRule = savedExplosion_;
-        EXPECT_EQ(w.engine.errorCount(), 0);
-    }
+    void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
     CarController* Racer(const std::string& name, Vec3 at, float yaw, const std::string& tag) {
         CarController* car = Car(name, at, yaw, tag);
         car->gameObject().AddComponent<HealthManager>();
@@ -49,8 +45,6 @@ protected:
         car->throttle = 1;
         return car;
     }
-    CarController::DamageRule savedDamage_ = CarController::damageRule;
-    Rocket::ExplosionRule savedExplosion_ = Rocket::explosionRule;
 };
 
 TEST_P(ContactDamageTest, OnlyAHardHitBetweenThePlayerAndAnEnemyDamages) {

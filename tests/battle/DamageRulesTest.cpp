@@ -142,12 +142,12 @@ TEST_F(DamageRulesTest, EnemiesCollidingWithEachOtherChangeNothing) {
 }
 
 TEST_F(DamageRulesTest, AFreshSceneInstallsTheRulesIntoBothPackages) {
-    CarController::damageRule = nullptr;
-    Rocket::explosionRule = nullptr;
+    CarController::SetDamageRule(nullptr);
+    Rocket::SetExplosionRule(nullptr);
     InstallBattleRules();
     InstallBattleRules();  // a reload installs them again
-    EXPECT_EQ(CarController::damageRule, &HealthManager::CollisionDamageRule);
-    EXPECT_EQ(Rocket::explosionRule, &HealthManager::ExplosionDamageRule);
+    EXPECT_EQ(CarController::damageRule(), &HealthManager::CollisionDamageRule);
+    EXPECT_EQ(Rocket::explosionRule(), &HealthManager::ExplosionDamageRule);
 }
 
 struct BlastCase {

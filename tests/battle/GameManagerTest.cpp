@@ -102,11 +102,11 @@ TEST(GameManagerStart, EachStoredHandOverGivesItsSituation) {
 
 TEST_F(GameManagerTest, EmptyStoreSpawnsCarZeroAtLevelZerosSpawnPoint) {
     b = BuildBattle(w.engine);
-    Time::timeScale = 0.25f;
+    Time::SetTimeScale(0.25f);
     w.Frames(1);
 
     EXPECT_EQ(GameManager::intance, b.gm);
-    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(b.gm->CurrentCar, 0);
     EXPECT_EQ(b.gm->CurrentLevel, 0);
     EXPECT_TRUE(b.levels[0]->activeSelf());
@@ -276,13 +276,13 @@ TEST(GameManagerDeaths, RammingKillIsStagedAndARocketKillIsNot) {
         if (isMissile) {
             EXPECT_EQ(b.camera->cameraMode, CameraMode::ThirdPerson);
             EXPECT_EQ(b.camera->cameraSwitchCount(), 0);
-            EXPECT_EQ(Time::timeScale, 1.0f);
+            EXPECT_EQ(Time::timeScale(), 1.0f);
             EXPECT_FALSE(b.gm->IsInvoking("ResetCamera"));
         } else {
             // Cinematic, then one step of the camera's own switch order from third person.
             EXPECT_EQ(b.camera->cameraSwitchCount(), 1);
             EXPECT_EQ(b.camera->cameraMode, CameraMode::Hood);
-            EXPECT_EQ(Time::timeScale, 0.5f);
+            EXPECT_EQ(Time::timeScale(), 0.5f);
             EXPECT_TRUE(b.gm->IsInvoking("ResetCamera"));
         }
     }
@@ -297,7 +297,7 @@ TEST_F(GameManagerTest, LastEnemyRammedStartsTheWinAndIsStillStaged) {
 
     EXPECT_TRUE(b.ui->resultStarted());
     EXPECT_EQ(b.camera->cameraSwitchCount(), 1);
-    EXPECT_EQ(Time::timeScale, 0.5f);
+    EXPECT_EQ(Time::timeScale(), 0.5f);
     EXPECT_EQ(w.device.vibrations(), 1);
 }
 
@@ -353,11 +353,11 @@ TEST_F(GameManagerCameraTest, SwitchedAwayByThePlayerIsLeftAlone) {
 TEST_F(GameManagerTest, SlowMotionLastsHalfASecondOfRealTime) {
     BeginPlaying();
     KillEnemy(false);
-    EXPECT_EQ(Time::timeScale, 0.5f);
+    EXPECT_EQ(Time::timeScale(), 0.5f);
     w.Wait(0.45);
-    EXPECT_EQ(Time::timeScale, 0.5f);
+    EXPECT_EQ(Time::timeScale(), 0.5f);
     w.Wait(0.1);
-    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST_F(GameManagerTest, PausePressedDuringSlowMotionStaysPaused) {
@@ -366,9 +366,9 @@ TEST_F(GameManagerTest, PausePressedDuringSlowMotionStaysPaused) {
     w.Wait(0.2);
     b.ui->PauseGame();
     w.Wait(1.0);
-    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
     b.ui->ResumeGame();
-    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST_F(GameManagerTest, DestroyingAnotherControllerKeepsTheCurrentOne) {

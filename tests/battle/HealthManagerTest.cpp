@@ -120,13 +120,13 @@ TEST_F(HealthManagerTest, EveryDeathReachesTheControllerWithItsCause) {
     Health(EnemyCar()).TakeMissileDamage(100);
     EXPECT_EQ(level.DeadEnemies, 1);
     EXPECT_EQ(boom->playCount(), 0);  // a rocket kill shows no explosion at the player
-    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(w.device.vibrations(), 1);
 
     Health(EnemyCar()).TakePowerDamage();
     EXPECT_EQ(level.DeadEnemies, 2);
     EXPECT_EQ(boom->playCount(), 1);
-    EXPECT_EQ(Time::timeScale, 0.5f);  // the ramming kill's slow motion
+    EXPECT_EQ(Time::timeScale(), 0.5f);  // the ramming kill's slow motion
     EXPECT_EQ(w.device.vibrations(), 2);
     EXPECT_EQ(w.store.GetInt(keys::KillsCount), 2);
     EXPECT_EQ(w.store.SaveCount(), 2);

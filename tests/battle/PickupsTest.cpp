@@ -91,11 +91,11 @@ TEST_F(PickupsTest, ASecondPowerPickUpNeitherRestartsNorExtends) {
 
 TEST_F(PickupsTest, TimersHoldWhilePausedAndStretchInSlowMotion) {
     Enter(Shield(), player);
-    Time::timeScale = 0;
+    Time::SetTimeScale(0);
     w.Wait(30.0);
     EXPECT_TRUE(health().hasShieldPick);
 
-    Time::timeScale = 0.5f;
+    Time::SetTimeScale(0.5f);
     w.Wait(19.8);  // 9.9 s of game time
     EXPECT_TRUE(health().hasShieldPick);
     w.Wait(0.4);
@@ -261,10 +261,10 @@ TEST_F(PickupsTest, DisableRocketLowersTheLauncherAfterThreeQuartersOfASecond) {
     health().PlayerPickedRocket();
     w.Wait(0.5);
     health().disableRocket();
-    Time::timeScale = 0;  // paused: the launcher waits too
+    Time::SetTimeScale(0);  // paused: the launcher waits too
     w.Wait(2.0);
     EXPECT_GT(launcher().progress(), 0.0f);
-    Time::timeScale = 1;
+    Time::SetTimeScale(1);
     w.Wait(0.8);
     EXPECT_EQ(launcher().progress(), 0.0f);
     EXPECT_TRUE(health().hasRocketPick);  // never cleared

@@ -203,10 +203,10 @@ TEST_F(ResultsTest, LossShowsItsPanelSilencedAndPaysNothing) {
     EXPECT_FALSE(b.hud->activeSelf());
     w.Wait(1.9);  // 2.7 s
     EXPECT_FALSE(b.failPanel->activeSelf());
-    EXPECT_EQ(AudioListener::volume, 1.0f);
+    EXPECT_EQ(AudioListener::volume(), 1.0f);
     w.Wait(0.1);  // 2.8 s
     EXPECT_TRUE(b.failPanel->activeSelf());
-    EXPECT_EQ(AudioListener::volume, 0.0f);
+    EXPECT_EQ(AudioListener::volume(), 0.0f);
 
     EXPECT_EQ(b.enemyDestroy1->text, "2");
     const int hits = std::stoi(b.totalHit1->text);
@@ -241,7 +241,7 @@ TEST_F(ResultsTest, WinFirstKeepsTheLossFromStarting) {
 
     EXPECT_TRUE(b.winPanel->activeSelf());
     EXPECT_FALSE(b.failPanel->activeSelf());
-    EXPECT_EQ(AudioListener::volume, 1.0f);
+    EXPECT_EQ(AudioListener::volume(), 1.0f);
     EXPECT_EQ(w.store.GetInt(keys::LevelCompleteCounter), 1);
 }
 

@@ -50,10 +50,10 @@ protected:
 
 TEST_F(UIControllerTest, StartTurnsTheListenerUpAndRestartsTheSong) {
     b = BuildBattle(w.engine);
-    AudioListener::volume = 0;
+    AudioListener::SetVolume(0);
     w.Frames(1);
 
-    EXPECT_EQ(AudioListener::volume, 1.0f);
+    EXPECT_EQ(AudioListener::volume(), 1.0f);
     auto* song = b.music->gameObject().GetComponent<AudioSource>();
     EXPECT_TRUE(song->enabled());
     EXPECT_EQ(song->clip, kSongClip);
@@ -110,15 +110,15 @@ TEST_F(UIControllerTest, PauseStopsGameTimeAndResumeBringsItBack) {
     b.ui->PauseGame();
     EXPECT_FALSE(b.hud->activeSelf());
     EXPECT_TRUE(b.pausePanel->activeSelf());
-    EXPECT_EQ(Time::timeScale, 0.0f);
-    const double paused = Time::time;
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    const double paused = Time::time();
     w.Wait(1);
-    EXPECT_EQ(Time::time, paused);
+    EXPECT_EQ(Time::time(), paused);
 
     b.ui->ResumeGame();
     EXPECT_TRUE(b.hud->activeSelf());
     EXPECT_FALSE(b.pausePanel->activeSelf());
-    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_THAT(PlayedClips(w.engine), ElementsAre(kClickClip, kClickClip));
 }
 

@@ -36,7 +36,7 @@ TEST_P(BattlePhysicsTest, NoCarFallsThroughTheArenaOrLeavesIt) {
     w.store.SetInt(keys::menuStart, 1);
     w.engine.LoadSceneNow(scene);
     // Nobody dies: the enemies go on ramming the whole time.
-    CarController::damageRule = nullptr;
+    CarController::SetDamageRule(nullptr);
     int cars = 0;
     for (int second = 0; second < 40; ++second) {
         w.Wait(1);

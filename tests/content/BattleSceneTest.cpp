@@ -76,8 +76,8 @@ protected:
         return (100 + perRam - 1) / perRam;
     }
     void Enter(const std::string& trigger) {
-        world.engine.DeliverTriggerEnter(*Scene(trigger).GetComponent<Collider>(),
-                                         *At("PlayerCar_1").GetComponent<Collider>());
+        DeliverTriggerEnter(*Scene(trigger).GetComponent<Collider>(),
+                            *At("PlayerCar_1").GetComponent<Collider>());
         world.Frames(1);
     }
     UIController& Ui() { return *Scene("Canvas").GetComponent<UIController>(); }
@@ -168,11 +168,11 @@ TEST_F(BattleSceneTest, EveryButtonOfEveryPanelTakesAPressAtItsCentre) {
 TEST_F(BattleSceneTest, HudButtonsRunTheScreensOperations) {
     Play(GameMode::Derby, 0);
     Press("Canvas/GameplayPanel/PauseBtn");
-    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_TRUE(Scene("Canvas/PausePanel").activeInHierarchy());
     EXPECT_FALSE(Scene("Canvas/GameplayPanel").activeInHierarchy());
     Press("Canvas/PausePanel/ResumeBtn");
-    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_TRUE(Scene("Canvas/GameplayPanel").activeInHierarchy());
 
     Press("Canvas/GameplayPanel/CameraBtn");

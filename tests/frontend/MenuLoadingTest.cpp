@@ -42,7 +42,7 @@ TEST(MenuLoadingTest, TheWaitIsInGameTime) {
     for (Case c : {Case{0.5f, 5.9, 6.1}, Case{2.0f, 1.4, 1.6}}) {
         SCOPED_TRACE(c.timeScale);
         LoadingRun run;
-        Time::timeScale = c.timeScale;
+        Time::SetTimeScale(c.timeScale);
         run.w.Wait(c.notYet);
         EXPECT_FALSE(run.InMenu());
         run.w.Wait(c.done - c.notYet);
@@ -53,10 +53,10 @@ TEST(MenuLoadingTest, TheWaitIsInGameTime) {
 TEST(MenuLoadingTest, AStoppedClockHoldsTheLoadingScene) {
     LoadingRun run;
     run.w.Wait(1);
-    Time::timeScale = 0;
+    Time::SetTimeScale(0);
     run.w.Wait(10);
     EXPECT_FALSE(run.InMenu());
-    Time::timeScale = 1;
+    Time::SetTimeScale(1);
     run.w.Wait(1.9);
     EXPECT_FALSE(run.InMenu());
     run.w.Wait(0.2);

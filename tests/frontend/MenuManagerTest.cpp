@@ -64,11 +64,11 @@ TEST_F(MenuManagerTest, StartUpRestartsTheSongAndFindsThePlayers) {
 
 TEST_F(MenuManagerTest, StartUpTurnsTheClockAndTheSoundBackOn) {
     // As a paused and then lost battle leaves them.
-    Time::timeScale = 0;
-    AudioListener::volume = 0;
+    Time::SetTimeScale(0);
+    AudioListener::SetVolume(0);
     Open();
-    EXPECT_EQ(Time::timeScale, 1.0f);
-    EXPECT_EQ(AudioListener::volume, 1.0f);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(AudioListener::volume(), 1.0f);
 
     menu().PlayBtn();
     w->Wait(2.1);

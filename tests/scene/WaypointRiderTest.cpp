@@ -46,7 +46,7 @@ TEST_F(WaypointRiderTest, FindsTheRouteByName) {
 
 TEST_F(WaypointRiderTest, CoversSpeedTimesTheFixedStepEachStep) {
     Build({0, 0, 0}, {{0, 0, 5}});
-    ASSERT_FLOAT_EQ(Time::fixedDeltaTime, 0.02f);
+    ASSERT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
     Step();
     EXPECT_NEAR(Position().z, 0.06f, 1e-6f);
     Step();

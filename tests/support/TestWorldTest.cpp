@@ -13,7 +13,7 @@ TEST(TestWorld, WiresStoreAndDeviceIntoTheEngine) {
     EXPECT_EQ(w.store.GetInt("Coins"), 3);
     GetDevice().Vibrate();
     w.Wait(1.0);
-    EXPECT_NEAR(Time::unscaledTime, 1.0, 1e-9);
+    EXPECT_NEAR(Time::unscaledTime(), 1.0, 1e-9);
 }
 
 }  // namespace

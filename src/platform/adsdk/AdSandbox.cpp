@@ -47,14 +47,14 @@ void AdSandbox::SetEbrinPlacement(std::string placementId, AdFormatKind format) 
 
 void AdSandbox::After(double seconds, Life life, std::function<void()> call, Ref<Object> guard) {
     const bool guarded = guard != nullptr;
-    pending_.push_back({Time::unscaledTime + seconds, Time::frameCount, ++order_,
+    pending_.push_back({Time::unscaledTime() + seconds, Time::frameCount(), ++order_,
                         life.expired() ? Life(life_) : std::move(life), guarded, std::move(guard),
                         std::move(call)});
 }
 
 void AdSandbox::Update() {
-    const double now = Time::unscaledTime + kDueEpsilon;
-    const long frame = Time::frameCount;
+    const double now = Time::unscaledTime() + kDueEpsilon;
+    const long frame = Time::frameCount();
     for (;;) {
         auto next = pending_.end();
         for (auto it = pending_.begin(); it != pending_.end(); ++it) {

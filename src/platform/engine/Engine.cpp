@@ -4,16 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/engine/Gui.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/Time.h"
-#include "platform/net/HttpClient.h"
-#include "platform/net/ImageCache.h"
-#include "platform/physics/Collider.h"
-#include "platform/sound/AudioListener.h"
-#include "platform/store/PreferenceStore.h"
-#include "platform/vehicle/CarController.h"
-#include "platform/weapon/Rocket.h"
 
 namespace ry {
 
@@ -42,24 +33,16 @@ struct Engine::InvokeEntry {
     bool cancelled = false;
 };
 
-struct Engine::TriggerEvent {
-    Ref<Collider> trigger;
-    Ref<Collider> other;
-};
-
 Engine::Engine(EngineConfig config)
-    : config_(config), clock_(config.fixedDeltaTime, 0.25, config.maxCatchUpSteps) {
+    : config_(config),
+      random_(Random::Seeded(config.seed)),
+      clock_(config.fixedDeltaTime, 0.25, config.maxCatchUpSteps) {
     if (current_) throw std::logic_error("only one engine may exist at a time");
     current_ = this;
-    Time::Reset();
-    AudioListener::ResetForNewEngine();
-    // The packages' rule hooks are state of a run like time and random: a battle scene
-    // installs the game's rules while it is built, and a new run starts without them.
-    CarController::damageRule = nullptr;
-    Rocket::explosionRule = nullptr;
-    Time::fixedDeltaTime = static_cast<float>(config.fixedDeltaTime);
-    Random::InitState(config.seed);
-    GUI::BeginFrame();
+    time_.fixedDeltaTime = static_cast<float>(config.fixedDeltaTime);
+    Time::current_ = &time_;
+    Random::current_ = &random_;
+    GUI::current_ = &overlay_;
 }
 
 Engine::~Engine() {
@@ -73,7 +56,9 @@ Engine::~Engine() {
     objects_.clear();
     graveyard_.clear();
     componentGraveyard_.clear();
-    GUI::BeginFrame();
+    Time::current_ = &Time::idle_;
+    Random::current_ = &Random::idle_;
+    GUI::current_ = &GUI::idle_;
     current_ = nullptr;
 }
 
@@ -429,7 +414,7 @@ void Engine::Resume(RoutineEntry& e) {
     auto& promise = e.handle.promise();
     promise.wait = WaitKind::None;
     e.handle.resume();
-    e.suspendedIn = Time::frameCount;
+    e.suspendedIn = time_.frameCount;
     if (e.handle.done()) {
         e.done = true;
         if (promise.error) {
@@ -467,7 +452,7 @@ void Engine::RunRoutines() {
         }
         // A wait lasts into a later frame, even when it started before this frame's routine
         // pass (in Start, Update, an input action): NextFrame means the next frame.
-        if (e.suspendedIn >= Time::frameCount) continue;
+        if (e.suspendedIn >= time_.frameCount) continue;
         auto& p = e.handle.promise();
         bool due = false;
         switch (p.wait) {
@@ -476,10 +461,10 @@ void Engine::RunRoutines() {
                 due = true;
                 break;
             case WaitKind::Scaled:
-                due = Time::time + kWaitEpsilon >= p.until;
+                due = time_.time + kWaitEpsilon >= p.until;
                 break;
             case WaitKind::Realtime:
-                due = Time::unscaledTime + kWaitEpsilon >= p.until;
+                due = time_.unscaledTime + kWaitEpsilon >= p.until;
                 break;
             case WaitKind::Condition:
                 due = !p.condition || p.condition(p.conditionArg);
@@ -505,7 +490,7 @@ void Engine::ScheduleInvoke(Component& owner, std::string_view method, double de
     auto e = std::make_unique<InvokeEntry>();
     e->owner = Ref<Component>(&owner);
     e->method = std::string(method);
-    e->due = Time::time + std::max(0.0, delay);
+    e->due = time_.time + std::max(0.0, delay);
     e->rate = rate;
     e->repeat = rate > 0;
     invokes_.push_back(std::move(e));
@@ -533,7 +518,7 @@ void Engine::RunInvokes() {
             e.cancelled = true;
             continue;
         }
-        if (Time::time + kWaitEpsilon < e.due) continue;
+        if (time_.time + kWaitEpsilon < e.due) continue;
         if (e.repeat)
             e.due += e.rate;
         else
@@ -585,7 +570,6 @@ void Engine::DoLoadScene(int buildIndex) {
     // Destroy requests made by the unloading scene for kept objects still hold; FreeDead drops
     // the rest.
     RemoveRoots(false);
-    triggers_.clear();
     templateCounters_.clear();
     FreeDead();
     activeScene_ = buildIndex;
@@ -596,42 +580,49 @@ void Engine::DoLoadScene(int buildIndex) {
     }
     buildingScene_ = -1;
     events_.Emit({{"event", "scene"}, {"index", buildIndex}});
-    if (store_) store_->RequestCheckpoint();
+    ForEachSystem([&](EngineSystem& s) { s.SceneLoaded(buildIndex); });
 }
 
 // --- the frame -----------------------------------------------------------------------------------
 
-void Engine::QueueTriggerEnter(Collider& trigger, Collider& other) {
-    triggers_.push_back({Ref<Collider>(&trigger), Ref<Collider>(&other)});
-}
-
-void Engine::DeliverTriggerEnter(Collider& trigger, Collider& other) {
-    auto deliver = [&](Collider& to, Collider& with) {
-        GameObject& o = to.gameObject();
-        if (!o.alive() || !o.activeInHierarchy_ || !with.alive()) return;
-        for (std::size_t j = 0; j < o.components_.size(); ++j) {
-            Component* c = o.components_[j].get();
-            if (!c->alive() || !c->awoken_) continue;
-            Call(c, [&] { c->OnTriggerEnter(with); });
-            if (!o.alive() || !o.activeInHierarchy_ || !with.alive()) return;
-        }
-    };
-    Ref<Collider> keepOther(&other);
-    deliver(trigger, other);
-    if (keepOther && trigger.alive()) deliver(other, trigger);
+void Engine::CallAwakeComponents(GameObject& o, const std::function<void(Component&)>& call,
+                                 const std::function<bool()>& goOn) {
+    if (!o.alive() || !o.activeInHierarchy_ || !goOn()) return;
+    for (std::size_t j = 0; j < o.components_.size(); ++j) {
+        Component* c = o.components_[j].get();
+        if (!c->alive() || !c->awoken_) continue;
+        Call(c, [&] { call(*c); });
+        if (!o.alive() || !o.activeInHierarchy_ || !goOn()) return;
+    }
 }
 
 void Engine::QueueInput(std::function<void()> action) {
     input_.push_back(std::move(action));
 }
 
+void Engine::AddSystem(EngineSystem& system) {
+    if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end())
+        systems_.push_back(&system);
+}
+
+void Engine::RemoveSystem(EngineSystem& system) {
+    std::erase(systems_, &system);
+}
+
+template <class F>
+void Engine::ForEachSystem(F&& call) {
+    // A system may add or remove systems from its call; the pass sees those it started with
+    // that are still there.
+    const std::vector<EngineSystem*> systems = systems_;
+    for (EngineSystem* s : systems)
+        if (std::find(systems_.begin(), systems_.end(), s) != systems_.end())
+            Call(nullptr, [&] { call(*s); });
+}
+
 void Engine::RunFixedStep() {
     ForEachActive([](Component& c) { c.FixedUpdate(); });
-    if (physicsStep_) physicsStep_(Time::fixedDeltaTime);
-    auto entries = std::move(triggers_);
-    triggers_.clear();
-    for (auto& t : entries)
-        if (t.trigger && t.other) DeliverTriggerEnter(*t.trigger, *t.other);
+    const float dt = time_.fixedDeltaTime;
+    ForEachSystem([dt](EngineSystem& s) { s.FixedStep(dt); });
 }
 
 // The frame, in this order:
@@ -650,12 +641,12 @@ void Engine::Frame(double realDt) {
         explicit InFrame(bool& f) : flag(f) { flag = true; }
         ~InFrame() { flag = false; }
     } inFrame(inFrame_);
-    ++Time::frameCount;
-    FrameClock::Advance adv = clock_.Step(realDt, Time::timeScale);
-    Time::unscaledDeltaTime = static_cast<float>(realDt);
-    Time::unscaledTime += realDt;
-    Time::deltaTime = static_cast<float>(adv.scaledDt);
-    Time::time += adv.scaledDt;
+    ++time_.frameCount;
+    FrameClock::Advance adv = clock_.Step(realDt, time_.timeScale);
+    time_.unscaledDeltaTime = static_cast<float>(realDt);
+    time_.unscaledTime += realDt;
+    time_.deltaTime = static_cast<float>(adv.scaledDt);
+    time_.time += adv.scaledDt;
     alpha_ = adv.alpha;
 
     auto input = std::move(input_);
@@ -664,36 +655,29 @@ void Engine::Frame(double realDt) {
 
     RunStarts();
     if (adv.fixedSteps > 0) {
-        float frameDelta = Time::deltaTime;
-        Time::deltaTime = Time::fixedDeltaTime;
+        float frameDelta = time_.deltaTime;
+        time_.deltaTime = time_.fixedDeltaTime;
         for (int s = 0; s < adv.fixedSteps; ++s) {
-            Time::fixedTime += Time::fixedDeltaTime;
+            time_.fixedTime += time_.fixedDeltaTime;
             RunFixedStep();
         }
-        Time::deltaTime = frameDelta;
+        time_.deltaTime = frameDelta;
     }
 
     RunStarts();
     ForEachActive([](Component& c) { c.Update(); });
 
-    PollNet();
+    ForEachSystem([](EngineSystem& s) { s.Poll(); });
     RunRoutines();
     RunInvokes();
 
     ForEachActive([](Component& c) { c.LateUpdate(); });
-
-    if (render_) render_();
 
     GUI::BeginFrame();
     ForEachActive([](Component& c) { c.OnGUI(); });
     if (present_) present_();
 
     EndOfFrame();
-}
-
-void Engine::PollNet() {
-    if (http_) Call(nullptr, [&] { http_->Poll(); });
-    if (images_) Call(nullptr, [&] { images_->Poll(); });
 }
 
 void Engine::EndOfFrame() {
@@ -708,7 +692,7 @@ void Engine::EndOfFrame() {
     }
     SweepRoutines();
     FreeDead();
-    if (store_) store_->Commit();
+    ForEachSystem([](EngineSystem& s) { s.EndOfFrame(); });
 }
 
 void Engine::RemovePending() {
@@ -755,18 +739,11 @@ void Engine::SetApplicationPaused(bool paused) {
             if (c->alive() && c->enabledState_) Call(c, [&] { c->OnApplicationPause(paused); });
         }
     }
-    // The OS may kill a backgrounded app without another frame.
-    if (paused && store_) {
-        store_->Commit();
-        store_->Checkpoint();
-    }
+    ForEachSystem([paused](EngineSystem& s) { s.ApplicationPaused(paused); });
 }
 
 void Engine::Shutdown() {
-    if (store_) {
-        store_->Commit();
-        store_->Checkpoint();
-    }
+    ForEachSystem([](EngineSystem& s) { s.Shutdown(); });
 }
 
 // --- free functions ------------------------------------------------------------------------------

@@ -1,23 +1,29 @@
 #pragma once
 // The engine: owns every object, runs the frame, loads scenes, and runs routines and delayed
 // invocations. One engine exists at a time; game code reaches it through Engine::Current()
-// or the free functions at the end of this file.
+// or the free functions at the end of this file. Everything a run keeps (its clocks, its
+// random generator, the overlay list, the packages' state) is the engine's own, so a new engine
+// starts clean without resetting anything.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/engine/EngineSystem.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/FrameClock.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Gui.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Time.h"
 
 namespace ry {
 
-class Collider;
 class Device;
 class HttpClient;
 class ImageCache;
@@ -43,18 +49,70 @@ public:
 
     // --- services --------------------------------------------------------------------------
     EventLog& events() { return events_; }
-    void SetStore(PreferenceStore* store) { store_ = store; }
+    // The services game code reaches through the engine. Each is also a system of the frame
+    // (the store commits at its end, the network and the picture cache are polled before the
+    // routines), added here; the concrete type is the caller's, so the engine needs none.
+    template <class Store>
+    void SetStore(Store* store) {
+        Replace(storeSystem_, store);
+        store_ = store;
+    }
+    template <class Client>
+    void SetHttp(Client* http) {
+        Replace(httpSystem_, http);
+        http_ = http;
+    }
+    template <class Cache>
+    void SetImageCache(Cache* images) {
+        Replace(imagesSystem_, images);
+        images_ = images;
+    }
+    void SetStore(std::nullptr_t) {
+        Replace(storeSystem_, nullptr);
+        store_ = nullptr;
+    }
+    void SetHttp(std::nullptr_t) {
+        Replace(httpSystem_, nullptr);
+        http_ = nullptr;
+    }
+    void SetImageCache(std::nullptr_t) {
+        Replace(imagesSystem_, nullptr);
+        images_ = nullptr;
+    }
     void SetDevice(Device* device) { device_ = device; }
     PreferenceStore& prefs() const;
     Device& device() const;
     bool hasStore() const { return store_ != nullptr; }
     bool hasDevice() const { return device_ != nullptr; }
-    // The network and the picture cache, polled once a frame before the routines run, so a
-    // routine waiting for a request resumes in the frame that completed it. Both optional.
-    void SetHttp(HttpClient* http) { http_ = http; }
-    void SetImageCache(ImageCache* images) { images_ = images; }
-    HttpClient* http() const { return http_; }
+    HttpClient* http() const { return http_; }  // optional, like the picture cache
     ImageCache* imageCache() const { return images_; }
+
+    // Systems take part in the frame at their moments (EngineSystem), in the order added. A
+    // system removes itself before it goes.
+    void AddSystem(EngineSystem& system);
+    void RemoveSystem(EngineSystem& system);
+
+    // State a package keeps per run (the listener's volume, the game's rule hooks): made on
+    // first use, gone with the engine.
+    template <class T>
+    T& State() {
+        std::shared_ptr<void>& slot = state_[&TypeKey<T>::key];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+    // A service of a package (the physics world), by its type; null when the run has none.
+    template <class T>
+    void Provide(T* service) {
+        if (service)
+            state_[&TypeKey<T*>::key] = std::shared_ptr<void>(service, [](void*) {});
+        else
+            state_.erase(&TypeKey<T*>::key);
+    }
+    template <class T>
+    T* Service() const {
+        auto it = state_.find(&TypeKey<T*>::key);
+        return it == state_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
 
     // --- objects ---------------------------------------------------------------------------
     GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr);
@@ -121,18 +179,15 @@ public:
     void Frame(double realDt);
     FrameClock& clock() { return clock_; }
     double renderAlpha() const { return alpha_; }
-    // Called once per fixed step after FixedUpdate: the physics world steps and queues the
-    // contacts it found, delivered right after.
-    void SetPhysicsStep(std::function<void(float)> step) { physicsStep_ = std::move(step); }
-    void SetRender(std::function<void()> render) { render_ = std::move(render); }
+    const TimeState& time() const { return time_; }
     // Called after the overlay step, before the end of the frame: a backend draws the frame
     // (the scene, the canvases and the overlay's list) and shows it.
     void SetPresent(std::function<void()> present) { present_ = std::move(present); }
-    // A collider entered a trigger: queued by the physics step, delivered after it.
-    void QueueTriggerEnter(Collider& trigger, Collider& other);
-    // Delivers an entry at once (scripts, tests): OnTriggerEnter on the trigger's object with
-    // the entering collider, and on the entering object with the trigger.
-    void DeliverTriggerEnter(Collider& trigger, Collider& other);
+    // Calls `call` on each awake component of an active object, in order, as the engine calls
+    // a component (a throw is reported and the pass goes on); stops once the object goes
+    // inactive or away, or `goOn` says no more. For callbacks a package raises (trigger entries).
+    void CallAwakeComponents(GameObject& object, const std::function<void(Component&)>& call,
+                             const std::function<bool()>& goOn);
     // Input events (clicks, slider moves) from a backend or a script: run in the next frame's
     // input phase, before anything else of that frame.
     void QueueInput(std::function<void()> action);
@@ -140,7 +195,7 @@ public:
     // The app goes to the background (true) or comes back (false).
     void SetApplicationPaused(bool paused);
     bool applicationPaused() const { return appPaused_; }
-    // Commits the store, as at the end of a frame; for quitting.
+    // The run ends: every system's Shutdown (the store commits and folds its log).
     void Shutdown();
 
     // --- routines and invocations (used by Component) ---------------------------------------
@@ -163,11 +218,20 @@ public:
 private:
     struct RoutineEntry;
     struct InvokeEntry;
-    struct TriggerEvent;
     struct SceneEntry {
         std::string name;
         SceneBuilder build;
     };
+    template <class T>
+    struct TypeKey {
+        static inline const char key = 0;
+    };
+
+    void Replace(EngineSystem*& slot, EngineSystem* system) {
+        if (slot) RemoveSystem(*slot);
+        slot = system;
+        if (system) AddSystem(*system);
+    }
 
     template <class F>
     void Call(const Component* c, F&& f);
@@ -175,12 +239,12 @@ private:
     void SweepRoutines();
     void EndBuild();
     void Sync(Component& c);
-    void SyncTree(GameObject& o);
     void RunStarts();
     template <class F>
     void ForEachActive(F&& call);
     void RunFixedStep();
-    void PollNet();
+    template <class F>
+    void ForEachSystem(F&& call);
     void RunRoutines();
     void RunInvokes();
     void EndOfFrame();
@@ -195,10 +259,18 @@ private:
 
     EngineConfig config_;
     EventLog events_;
+    TimeState time_;
+    std::mt19937 random_;
+    OverlayState overlay_;
     PreferenceStore* store_ = nullptr;
     Device* device_ = nullptr;
     HttpClient* http_ = nullptr;
     ImageCache* images_ = nullptr;
+    EngineSystem* storeSystem_ = nullptr;
+    EngineSystem* httpSystem_ = nullptr;
+    EngineSystem* imagesSystem_ = nullptr;
+    std::vector<EngineSystem*> systems_;
+    std::unordered_map<const void*, std::shared_ptr<void>> state_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;    // creation order; null once removed
     std::vector<std::unique_ptr<GameObject>> graveyard_;  // removed, freed when safe
@@ -212,7 +284,6 @@ private:
 
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<std::unique_ptr<InvokeEntry>> invokes_;
-    std::vector<TriggerEvent> triggers_;
     std::vector<std::function<void()>> input_;
 
     std::vector<SceneEntry> scenes_;
@@ -223,8 +294,6 @@ private:
 
     FrameClock clock_;
     double alpha_ = 0;
-    std::function<void(float)> physicsStep_;
-    std::function<void()> render_;
     std::function<void()> present_;
     bool appPaused_ = false;
     bool inFrame_ = false;

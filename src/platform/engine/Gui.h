@@ -1,6 +1,7 @@
 #pragma once
 // The immediate-mode overlay: during OnGUI components draw textures over screen rectangles
-// (pixels, origin top left). The renderer draws the frame's list on top of everything.
+// (pixels, origin top left). The renderer draws the frame's list on top of everything. The
+// list is the running engine's, emptied as each overlay step begins.
 #include <string>
 #include <vector>
 
@@ -14,21 +15,28 @@ struct GuiDraw {
     Color color;
 };
 
+struct OverlayState {
+    Color color{};  // the draw colour, applied to later draws
+    std::vector<GuiDraw> draws;
+};
+
 class GUI {
 public:
-    static inline Color color{};  // the draw colour, applied to later draws
-
+    static void SetColor(Color c) { current_->color = c; }
     static void DrawTexture(Rect rect, std::string texture) {
-        draws().push_back({rect, std::move(texture), color});
+        current_->draws.push_back({rect, std::move(texture), current_->color});
     }
-    static std::vector<GuiDraw>& draws() {
-        static std::vector<GuiDraw> list;
-        return list;
-    }
+    static Color color() { return current_->color; }
+    static const std::vector<GuiDraw>& draws() { return current_->draws; }
     static void BeginFrame() {
-        draws().clear();
-        color = Color{};
+        current_->draws.clear();
+        current_->color = Color{};
     }
+
+private:
+    friend class Engine;
+    static inline OverlayState idle_{};
+    static inline OverlayState* current_ = &idle_;
 };
 
 }  // namespace ry

@@ -6,12 +6,12 @@ namespace ry {
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
     h.promise().wait = WaitKind::Scaled;
-    h.promise().until = Time::time + seconds;
+    h.promise().until = Time::time() + seconds;
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const noexcept {
     h.promise().wait = WaitKind::Realtime;
-    h.promise().until = Time::unscaledTime + seconds;
+    h.promise().until = Time::unscaledTime() + seconds;
 }
 
 }  // namespace ry

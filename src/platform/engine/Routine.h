@@ -62,7 +62,7 @@ private:
     Handle h_;
 };
 
-// Waits this many seconds of game time (stopped while Time::timeScale is 0).
+// Waits this many seconds of game time (stopped while Time::timeScale() is 0).
 struct WaitForSeconds {
     float seconds = 0;
     bool await_ready() const noexcept { return false; }

@@ -23,7 +23,7 @@ void Animation::OnEnable() {
 
 void Animation::Update() {
     if (!playing_) return;
-    time_ += Time::deltaTime;
+    time_ += Time::deltaTime();
     if (time_ + 1e-6 < length) return;
     if (!loop) {
         playing_ = false;

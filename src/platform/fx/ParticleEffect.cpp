@@ -23,7 +23,7 @@ void ParticleEffect::Awake() {
 
 void ParticleEffect::Update() {
     if (!playing_) return;
-    elapsed_ += Time::deltaTime;
+    elapsed_ += Time::deltaTime();
     if (loop || elapsed_ + 1e-6 < duration) return;
     playing_ = false;
     if (destroyWhenDone) gameObject().engine().Destroy(&gameObject());

@@ -112,7 +112,7 @@ void Tween::Update() {
     }
     // Seconds in double, with a hair of slack: thirty frames of 1/60 s end a 0.5 s tween on
     // the thirtieth frame, not the thirty-first.
-    elapsed_ += Time::deltaTime;
+    elapsed_ += Time::deltaTime();
     double runs = (elapsed_ + 1e-6) / duration;
     if (runs < 1) {
         progress_ = static_cast<float>(elapsed_ / duration);

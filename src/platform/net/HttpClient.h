@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/EngineSystem.h"
 #include "platform/engine/Routine.h"
 
 namespace ry {
@@ -65,7 +66,8 @@ private:
     std::function<void(HttpRequest&)> callback_;
 };
 
-class HttpClient {
+// A system of the engine's frame: polled once a frame, before the routines.
+class HttpClient : public EngineSystem {
 public:
     // Body caps of the two kinds of download the game makes.
     static constexpr std::size_t kMaxTextBytes = 1u << 20;
@@ -78,7 +80,7 @@ public:
     virtual std::shared_ptr<HttpRequest> Get(std::string url, std::size_t maxBodyBytes) = 0;
     // Moves transfers along without waiting and completes the finished ones (their callbacks
     // run here).
-    virtual void Poll() = 0;
+    void Poll() override = 0;
     // Requests under way.
     virtual std::size_t activeCount() const = 0;
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/EngineSystem.h"
 #include "platform/net/PictureDecoder.h"
 
 namespace ry {
@@ -20,7 +21,8 @@ namespace ry {
 class HttpClient;
 class ImageDownloader;
 
-class ImageCache {
+// A system of the engine's frame: polled once a frame, after the network.
+class ImageCache : public EngineSystem {
 public:
     // The cache's directory under the data directory.
     static constexpr const char* kDirName = "images";
@@ -51,7 +53,7 @@ public:
     // Serves one downloader: from the cache (placed in the next poll) or from the server.
     void Fetch(std::shared_ptr<ImageDownloader> downloader);
     // Places the pictures found in the cache since the last poll.
-    void Poll();
+    void Poll() override;
 
 private:
     std::optional<Picture> ReadCached(const std::string& url) const;

@@ -50,4 +50,9 @@ public:
     std::vector<std::uint32_t> indices;  // three a triangle
 };
 
+// A collider entered a trigger: OnTriggerEnter on the trigger's object with the entering
+// collider, then on the entering object with the trigger. The physics step delivers what it
+// found this way right after it; scripts and tests deliver an entry at once.
+void DeliverTriggerEnter(Collider& trigger, Collider& other);
+
 }  // namespace ry

@@ -160,11 +160,6 @@ struct CarHit {
     CarCollision collision;
 };
 
-std::vector<std::pair<const Engine*, PhysicsWorld*>>& Registry() {
-    static std::vector<std::pair<const Engine*, PhysicsWorld*>> registry;
-    return registry;
-}
-
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -591,25 +586,24 @@ struct PhysicsWorld::Impl {
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
-    Registry().emplace_back(&engine, this);
-    engine.SetPhysicsStep([this](float dt) { Step(dt); });
+    engine.Provide(this);
+    engine.AddSystem(*this);
     // Colliders already in the scene join now.
     for (Collider* c : engine.FindObjectsOfType<Collider>())
         if (c->isActiveAndEnabled()) Add(*c);
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    auto& r = Registry();
-    r.erase(std::remove_if(r.begin(), r.end(), [this](auto& e) { return e.second == this; }),
-            r.end());
-    if (Engine::CurrentOrNull() == &impl_->engine) impl_->engine.SetPhysicsStep(nullptr);
+    // The world may outlive its engine (a run tears the engine down first).
+    if (Engine::CurrentOrNull() == &impl_->engine) {
+        impl_->engine.RemoveSystem(*this);
+        impl_->engine.Provide<PhysicsWorld>(nullptr);
+    }
     while (!impl_->bodies.empty()) impl_->DropBody(impl_->bodies.begin()->first);
 }
 
 PhysicsWorld* PhysicsWorld::For(const Engine& engine) {
-    for (auto& [e, world] : Registry())
-        if (e == &engine) return world;
-    return nullptr;
+    return engine.Service<PhysicsWorld>();
 }
 
 void PhysicsWorld::Add(Collider& collider) {
@@ -651,8 +645,6 @@ void PhysicsWorld::Step(float dt) {
     std::vector<CarHit> hits;
     m.Collisions(hits);
 
-    for (auto& [trigger, other] : entries)
-        if (trigger && other) m.engine.QueueTriggerEnter(*trigger, *other);
     for (CarHit& hit : hits) {
         CarController* car = hit.car.get();
         hit.collision.other = hit.other.get();
@@ -663,6 +655,9 @@ void PhysicsWorld::Step(float dt) {
             m.engine.ReportError(car, e.what());
         }
     }
+    // Trigger entries reach the game after the step's collisions, as the engine's frame says.
+    for (auto& [trigger, other] : entries)
+        if (trigger && other) DeliverTriggerEnter(*trigger, *other);
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 from, Vec3 direction, float maxDistance,

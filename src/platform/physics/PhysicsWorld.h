@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/engine/EngineSystem.h"
 #include "platform/engine/Math.h"
 
 namespace ry {
@@ -33,9 +34,9 @@ struct CarState {
     float upsideDownSeconds = 0;
 };
 
-class PhysicsWorld {
+class PhysicsWorld : public EngineSystem {
 public:
-    // Takes the engine's physics step; one world per engine at a time.
+    // A system of the engine: it steps at each fixed step. One world per engine at a time.
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -49,6 +50,7 @@ public:
     void Remove(Collider& collider);
 
     void Step(float dt);
+    void FixedStep(float dt) override { Step(dt); }
 
     // Queries see solid colliders only, never triggers; `ignore` leaves out one body (the
     // asking car), given by any object of it.

@@ -14,7 +14,7 @@ bool AudioSource::Ended(const Voice& v) const {
     if (!v.oneShot && loop) return false;
     auto length = AudioClips::Length(v.clip);
     // The same slack as the engine's waits: frames of 1/60 s add up a hair short.
-    return length && Time::unscaledTime + 1e-6 >= v.startTime + *length;
+    return length && Time::unscaledTime() + 1e-6 >= v.startTime + *length;
 }
 
 void AudioSource::Prune() {
@@ -35,14 +35,14 @@ void AudioSource::Play() {
     voices_.erase(
         std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.oneShot; }),
         voices_.end());
-    voices_.insert(voices_.begin(), Voice{clip, Time::unscaledTime, false, loop, 1.0f, 0.0f});
+    voices_.insert(voices_.begin(), Voice{clip, Time::unscaledTime(), false, loop, 1.0f, 0.0f});
     Emit(clip, "play");
 }
 
 void AudioSource::PlayOneShot(std::string oneShotClip, float volumeScale) {
     if (!isActiveAndEnabled() || oneShotClip.empty()) return;
     Prune();
-    voices_.push_back(Voice{oneShotClip, Time::unscaledTime, true, false, volumeScale, 0.0f});
+    voices_.push_back(Voice{oneShotClip, Time::unscaledTime(), true, false, volumeScale, 0.0f});
     Emit(oneShotClip, "oneshot");
 }
 
@@ -61,7 +61,7 @@ std::vector<AudioSource::Voice> AudioSource::voices() const {
         if (Ended(v)) continue;
         Voice copy = v;
         copy.loop = !v.oneShot && loop;
-        copy.effectiveVolume = mute ? 0.0f : volume * v.volumeScale * AudioListener::volume;
+        copy.effectiveVolume = mute ? 0.0f : volume * v.volumeScale * AudioListener::volume();
         out.push_back(std::move(copy));
     }
     return out;

@@ -26,11 +26,11 @@ public:
 
     struct Voice {
         std::string clip;
-        double startTime = 0;  // Time::unscaledTime at the start
+        double startTime = 0;  // Time::unscaledTime() at the start
         bool oneShot = false;
         bool loop = false;  // the source's loop flag now, for the clip of Play
         float volumeScale = 1.0f;
-        // volume * volumeScale * AudioListener::volume (0 when muted), as of the query.
+        // volume * volumeScale * AudioListener::volume() (0 when muted), as of the query.
         float effectiveVolume = 1.0f;
     };
 

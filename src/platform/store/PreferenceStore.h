@@ -9,11 +9,15 @@
 #include <variant>
 #include <vector>
 
+#include "platform/engine/EngineSystem.h"
+
 namespace ry {
 
 using PrefValue = std::variant<std::int32_t, float, std::string>;
 
-class PreferenceStore {
+// A system of the engine's frame: it commits at the end of every frame, asks for a checkpoint
+// after a scene load, and commits and checkpoints on going to the background and at quit.
+class PreferenceStore : public EngineSystem {
 public:
     virtual ~PreferenceStore() = default;
 
@@ -46,6 +50,20 @@ public:
 
     // Every stored key with its value, sorted by key (for the script runner and tests).
     virtual std::vector<std::pair<std::string, PrefValue>> Entries() const = 0;
+
+    // --- the frame -------------------------------------------------------------------------
+    void EndOfFrame() override { Commit(); }
+    void SceneLoaded(int) override { RequestCheckpoint(); }
+    void ApplicationPaused(bool paused) override {
+        // The OS may kill a backgrounded app without another frame.
+        if (!paused) return;
+        Commit();
+        Checkpoint();
+    }
+    void Shutdown() override {
+        Commit();
+        Checkpoint();
+    }
 };
 
 }  // namespace ry

@@ -49,7 +49,7 @@ GameObject* FindTarget(const Engine& engine) {
 
 void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuning,
              ChaseState& chase) {
-    const float dt = Time::fixedDeltaTime;
+    const float dt = Time::fixedDeltaTime();
     PhysicsWorld* world = PhysicsWorld::For(car.gameObject().engine());
     const auto state = world ? world->StateOf(car) : std::nullopt;
     const float speed = state ? state->forwardSpeed : 0.0f;

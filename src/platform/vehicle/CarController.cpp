@@ -1,8 +1,24 @@
 #include "platform/vehicle/CarController.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
 namespace ry {
+namespace {
+
+struct VehicleRules {
+    CarController::DamageRule damage = nullptr;
+};
+
+}  // namespace
+
+CarController::DamageRule CarController::damageRule() {
+    return Engine::Current().State<VehicleRules>().damage;
+}
+
+void CarController::SetDamageRule(DamageRule rule) {
+    Engine::Current().State<VehicleRules>().damage = rule;
+}
 
 bool CarController::HasAIController() const {
     return gameObject().GetComponent<AIDriver>() != nullptr;
@@ -23,7 +39,7 @@ void CarController::HandleCollision(const CarCollision& c) {
 }
 
 void CarController::ApplyDamageRule(GameObject& other) {
-    if (damageRule) damageRule(*this, other);
+    if (DamageRule rule = gameObject().engine().State<VehicleRules>().damage) rule(*this, other);
 }
 
 }  // namespace ry

@@ -70,8 +70,10 @@ private:
 class CarController : public Component {
 public:
     // The game's rule, run at the end of the handling of each damaging collision of this car.
+    // It belongs to the running engine (the battle scene installs it as it is built).
     using DamageRule = void (*)(CarController& self, GameObject& other);
-    static inline DamageRule damageRule = nullptr;
+    static DamageRule damageRule();
+    static void SetDamageRule(DamageRule rule);
 
     bool useDamage = true;
     float minCollisionForce = 4;  // below this relative speed or impact nothing is damaged

@@ -112,7 +112,7 @@ void VehicleCamera::LateUpdate() {
     const Vec3 right = t.right();
 
     const bool snap = cameraMode != lastMode_ || car != lastCar_;
-    modeSeconds_ = snap ? 0.0f : modeSeconds_ + Time::deltaTime;
+    modeSeconds_ = snap ? 0.0f : modeSeconds_ + Time::deltaTime();
     lastMode_ = cameraMode;
     lastCar_ = car;
     // Along the car's heading on the ground, so a roll or a jump does not throw a camera
@@ -126,7 +126,7 @@ void VehicleCamera::LateUpdate() {
             // Behind the car.
             lookAt_ = pos + Vec3::up() * 1.0f;
             const float follow =
-                snap ? 1.0f : 1.0f - std::exp(-chaseSmoothing * std::max(Time::deltaTime, 0.0f));
+                snap ? 1.0f : 1.0f - std::exp(-chaseSmoothing * std::max(Time::deltaTime(), 0.0f));
             // Backed onto a low wall, it swings up over the car to look over the wall rather
             // than close in on the roof; the swing eases in and out like the rest of the chase.
             elevation_ += (ChaseElevation(lookAt_, pos, heading) - elevation_) * follow;
@@ -153,9 +153,9 @@ void VehicleCamera::LateUpdate() {
             // drive by, and moves on when the car has gone too far.
             if (snap || Vec3::Distance(fixedEye_, pos) > kFixedRange) {
                 const Vec3 side = Vec3::Cross(Vec3::up(), heading);
-                fixedEye_ = ChaseEye(pos + Vec3::up() * 1.0f, pos + heading * kFixedAhead +
-                                                                  side * kFixedOut +
-                                                                  Vec3::up() * kFixedHeight);
+                fixedEye_ = ChaseEye(
+                    pos + Vec3::up() * 1.0f,
+                    pos + heading * kFixedAhead + side * kFixedOut + Vec3::up() * kFixedHeight);
             }
             eye_ = fixedEye_;
             lookAt_ = pos;

@@ -39,16 +39,28 @@ bool IsOwnedBy(const Collider& c, GameObject* ownerRoot) {
 constexpr float kSweepRadius = 0.15f;
 constexpr float kBlastSeconds = 1.2f;  // how long an explosion shows
 
+struct WeaponRules {
+    Rocket::ExplosionRule explosion = nullptr;
+};
+
 bool IsCar(const Collider& c) {
     return c.gameObject().root().GetComponent<CarController>() != nullptr;
 }
 
 }  // namespace
 
+Rocket::ExplosionRule Rocket::explosionRule() {
+    return Engine::Current().State<WeaponRules>().explosion;
+}
+
+void Rocket::SetExplosionRule(ExplosionRule rule) {
+    Engine::Current().State<WeaponRules>().explosion = rule;
+}
+
 void Rocket::FixedUpdate() {
     // A second fixed step in the frame of the blast must not blow up the same rocket twice.
     if (gameObject().destroyRequested()) return;
-    const float dt = Time::fixedDeltaTime;
+    const float dt = Time::fixedDeltaTime();
     age_ += dt;
     PhysicsWorld* world = PhysicsWorld::For(gameObject().engine());
     const Vec3 from = transform().position();
@@ -108,8 +120,9 @@ void Rocket::ExplodeAt(Engine& engine, Vec3 position, float radius, GameObject* 
     // The rule may destroy or spawn cars; hold the targets weakly so a removed one is skipped.
     std::vector<Ref<Collider>> targets;
     for (Collider* c : Targets(engine, position, radius, owner)) targets.emplace_back(c);
+    const ExplosionRule rule = engine.State<WeaponRules>().explosion;
     for (auto& target : targets)
-        if (Collider* c = target.get(); c && explosionRule) explosionRule(*c);
+        if (Collider* c = target.get(); c && rule) rule(*c);
     if (PhysicsWorld* world = PhysicsWorld::For(engine); world && push > 0)
         world->AddExplosionImpulse(position, radius, push, owner);
 }

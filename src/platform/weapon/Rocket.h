@@ -16,8 +16,10 @@ class Engine;
 class Rocket : public Component {
 public:
     // The game's rule, run for every collider in the radius that passes the target filter.
+    // It belongs to the running engine (the battle scene installs it as it is built).
     using ExplosionRule = void (*)(Collider& collider);
-    static inline ExplosionRule explosionRule = nullptr;
+    static ExplosionRule explosionRule();
+    static void SetExplosionRule(ExplosionRule rule);
 
     float speed = 45;  // m/s along the object's forward axis
     float damageRadius = 6;

@@ -49,7 +49,7 @@ TEST(AdSandboxTest, AnswersComeAfterTheLatencyInRealTime) {
     bool loaded = false;
     ad->onLoaded = [&] { loaded = true; };
     ad->LoadAd({});
-    Time::timeScale = 0;
+    Time::SetTimeScale(0);
     s.w.Frames(59);
     EXPECT_FALSE(loaded);
     s.w.Frames(1);

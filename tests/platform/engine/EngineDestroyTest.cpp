@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "support/FixedStepHook.h"
 
 namespace ry::enginetest {
 namespace {
@@ -45,8 +46,8 @@ TEST_F(EngineDestroy, ATriggerStillReachesAnObjectDestroyedEarlierInTheFrame) {
 
     pickup->onFixedUpdate = [&](Probe& self) { engine.Destroy(&self.gameObject()); };
     Ref<Collider> pickupRef(pickupCollider);
-    engine.SetPhysicsStep([&](float) {
-        if (pickupRef) engine.QueueTriggerEnter(*pickupCollider, *carCollider);
+    test::FixedStepHook physics(engine, [&](float) {
+        if (pickupRef) DeliverTriggerEnter(*pickupCollider, *carCollider);
     });
     engine.Frame(0.02);
 

@@ -20,10 +20,10 @@ public:
     std::function<void(Clock&)> onFire;
     Clock() {
         RegisterInvokable("Fire", [this] {
-            fired.push_back(Time::frameCount);
+            fired.push_back(Time::frameCount());
             if (onFire) onFire(*this);
         });
-        RegisterInvokable("Other", [this] { other.push_back(Time::frameCount); });
+        RegisterInvokable("Other", [this] { other.push_back(Time::frameCount()); });
     }
 };
 
@@ -44,7 +44,7 @@ class InvokeTiming : public EngineInvoke, public ::testing::WithParamInterface<I
 
 TEST_P(InvokeTiming, FiresInTheFramesItsGameTimeComesDue) {
     const InvokeCase& c = GetParam();
-    Time::timeScale = c.timeScale;
+    Time::SetTimeScale(c.timeScale);
     if (c.rate < 0)
         clock->Invoke("Fire", c.first);
     else
@@ -116,7 +116,7 @@ TEST_F(EngineInvoke, TheOperationMayCancelOrRearmItself) {
 
 TEST_F(EngineInvoke, InvocationsEndWithTheirObject) {
     Frames_ seen;
-    clock->onFire = [&seen](Clock&) { seen.push_back(Time::frameCount); };
+    clock->onFire = [&seen](Clock&) { seen.push_back(Time::frameCount()); };
     clock->InvokeRepeating("Fire", 0.0f, 0.01f);  // due every frame
     Frames(2);
     engine.Destroy(&clock->gameObject());

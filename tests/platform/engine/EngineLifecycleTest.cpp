@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "support/FixedStepHook.h"
 
 namespace ry::enginetest {
 namespace {
@@ -144,7 +145,6 @@ TEST_F(EngineLifecycle, ActivationThroughAParentReachesOnlyChildrenThatAreActive
 }
 
 TEST_F(EngineLifecycle, ADisabledComponentGetsNoFrameCallsAndStartsWhenEnabled) {
-    engine.SetPhysicsStep([](float) {});
     Probe* a = Make("a");
     a->SetEnabled(false);
     EXPECT_EQ(Journal(), (Strings{"a.Awake", "a.OnEnable", "a.OnDisable"}));
@@ -207,11 +207,10 @@ TEST_F(EngineLifecycle, AFrameRunsItsPhasesInOrder) {
 
     Collider* gateCollider = gate->GetComponent<Collider>();
     Collider* carCollider = car->gameObject().GetComponent<Collider>();
-    engine.SetPhysicsStep([&](float) {
+    test::FixedStepHook physics(engine, [&](float) {
         Note("physics");
-        engine.QueueTriggerEnter(*gateCollider, *carCollider);
+        DeliverTriggerEnter(*gateCollider, *carCollider);
     });
-    engine.SetRender([] { Note("render"); });
     engine.SetPresent([] { Note("present"); });
     engine.QueueInput([] { Note("input"); });
     Journal().clear();
@@ -223,7 +222,7 @@ TEST_F(EngineLifecycle, AFrameRunsItsPhasesInOrder) {
     EXPECT_EQ(journal, (Strings{"input", "car.Start", "car.FixedUpdate", "physics",
                                 "car.OnTriggerEnter(gate)", "car.FixedUpdate", "physics",
                                 "car.OnTriggerEnter(gate)", "car.Update", "routine", "invoke",
-                                "car.LateUpdate", "render", "car.OnGUI", "present"}));
+                                "car.LateUpdate", "car.OnGUI", "present"}));
     // The object destroyed before the frame still had all of it, then went at its end.
     EXPECT_EQ(Only("doomed."), (Strings{"doomed.Start", "doomed.FixedUpdate", "doomed.FixedUpdate",
                                         "doomed.Update", "doomed.LateUpdate", "doomed.OnGUI",
@@ -234,13 +233,13 @@ TEST_F(EngineLifecycle, AFrameRunsItsPhasesInOrder) {
 TEST_F(EngineLifecycle, DeltaTimeIsTheFixedStepInsideFixedUpdateAndTheFrameOutside) {
     Probe* a = Make("a");
     float inFixed = 0, inUpdate = 0;
-    a->onFixedUpdate = [&](Probe&) { inFixed = Time::deltaTime; };
-    a->onUpdate = [&](Probe&) { inUpdate = Time::deltaTime; };
-    Time::timeScale = 0.5f;
+    a->onFixedUpdate = [&](Probe&) { inFixed = Time::deltaTime(); };
+    a->onUpdate = [&](Probe&) { inUpdate = Time::deltaTime(); };
+    Time::SetTimeScale(0.5f);
     engine.Frame(0.08);
     EXPECT_FLOAT_EQ(inFixed, 0.02f);
     EXPECT_FLOAT_EQ(inUpdate, 0.04f);
-    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime, 0.08f);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.08f);
 }
 
 // --- building: BuildScope and Instantiate ------------------------------------------------------

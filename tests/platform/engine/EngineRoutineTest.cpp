@@ -21,17 +21,17 @@ public:
     Routine Scaled(float seconds) {
         Guard guard{this};
         co_await WaitForSeconds{seconds};
-        resumedAt = Time::frameCount;
+        resumedAt = Time::frameCount();
     }
     Routine Realtime(float seconds) {
         Guard guard{this};
         co_await WaitForSecondsRealtime{seconds};
-        resumedAt = Time::frameCount;
+        resumedAt = Time::frameCount();
     }
     Routine NextFrames(int n) {
         for (int i = 0; i < n; ++i) {
             co_await NextFrame{};
-            ticks.push_back(Time::frameCount);
+            ticks.push_back(Time::frameCount());
         }
     }
     Routine Body() {
@@ -85,7 +85,7 @@ class RoutineWaits : public EngineRoutine, public ::testing::WithParamInterface<
 TEST_P(RoutineWaits, ResumesOnTheFirstFrameThatReachesTheWait) {
     const WaitCase& c = GetParam();
     Waiter* w = MakeWaiter();
-    Time::timeScale = c.timeScale;
+    Time::SetTimeScale(c.timeScale);
     w->StartCoroutine(c.realtime ? w->Realtime(c.seconds) : w->Scaled(c.seconds));
     Frames(300);
     EXPECT_EQ(w->resumedAt, c.resumeFrame);
@@ -107,10 +107,10 @@ TEST_F(EngineRoutine, APauseHoldsAScaledWaitUntilTimeRunsAgain) {
     Waiter* w = MakeWaiter();
     w->StartCoroutine(w->Scaled(0.5f));
     Frames(15);
-    Time::timeScale = 0;
+    Time::SetTimeScale(0);
     Frames(100);
     EXPECT_EQ(w->resumedAt, -1);
-    Time::timeScale = 1;
+    Time::SetTimeScale(1);
     Frames(14);
     EXPECT_EQ(w->resumedAt, -1);
     Frames(1);
@@ -131,7 +131,7 @@ TEST_P(NextFrameStart, ResumesInEachFollowingFrame) {
     Probe* p = Make("p");
     Waiter* w = p->gameObject().AddComponent<Waiter>();
     auto start = [w](Probe&) {
-        if (w->ticks.empty() && Time::frameCount == 1) w->StartCoroutine(w->NextFrames(3));
+        if (w->ticks.empty() && Time::frameCount() == 1) w->StartCoroutine(w->NextFrames(3));
     };
     if (from == "between frames")
         w->StartCoroutine(w->NextFrames(3));

@@ -137,12 +137,12 @@ void SomeExplosionRule(Collider&) {}
 TEST(NewEngine, StartsWithoutThePackagesRuleHooks) {
     {
         Engine engine;
-        CarController::damageRule = &SomeDamageRule;
-        Rocket::explosionRule = &SomeExplosionRule;
+        CarController::SetDamageRule(&SomeDamageRule);
+        Rocket::SetExplosionRule(&SomeExplosionRule);
     }
     Engine engine;
-    EXPECT_EQ(CarController::damageRule, nullptr);
-    EXPECT_EQ(Rocket::explosionRule, nullptr);
+    EXPECT_EQ(CarController::damageRule(), nullptr);
+    EXPECT_EQ(Rocket::explosionRule(), nullptr);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(FrameClock, EngineGameTimeNeverRunsAheadOfTheSimulation) {
     for (int round = 0; round < 3; ++round)
         for (double dt : frames) {
             engine.Frame(dt);
-            double lead = Time::time - Time::fixedTime;
+            double lead = Time::time() - Time::fixedTime();
             EXPECT_GE(lead, -1e-6) << "after a frame of " << dt;
             EXPECT_LT(lead, 0.02 + 1e-6) << "after a frame of " << dt;
             EXPECT_NEAR(engine.renderAlpha(), lead / 0.02, 1e-3);

@@ -14,10 +14,10 @@ TEST_F(FxParticleEffect, PlaysForItsDurationInGameTime) {
     EXPECT_FALSE(fx->isPlaying());
     fx->Play();
     Frames(60);
-    Time::timeScale = 0;  // paused: the explosion hangs in the air
+    Time::SetTimeScale(0);  // paused: the explosion hangs in the air
     Frames(300);
     EXPECT_TRUE(fx->isPlaying());
-    Time::timeScale = 1;
+    Time::SetTimeScale(1);
     Frames(59);
     EXPECT_TRUE(fx->isPlaying());
     Frames(1);

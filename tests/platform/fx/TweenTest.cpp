@@ -69,10 +69,10 @@ TEST_F(FxTween, PauseHoldsAndPlayGoesOnFromThere) {
 
 TEST_F(FxTween, FreezesWithTheGameAndWaitsForItsObject) {
     tween->Play();
-    Time::timeScale = 0;
+    Time::SetTimeScale(0);
     Frames(60);
     EXPECT_EQ(tween->progress(), 0.0f);
-    Time::timeScale = 1;
+    Time::SetTimeScale(1);
     launcher->SetActive(false);
     Frames(60);
     EXPECT_EQ(tween->progress(), 0.0f);

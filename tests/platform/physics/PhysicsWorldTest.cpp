@@ -24,7 +24,7 @@ void Record(CarController& self, GameObject& other) {
 class PhysicsWorldTest : public ::testing::Test, public PhysicsTestScene {
 protected:
     void SetUp() override {
-        CarController::damageRule = &Record;
+        CarController::SetDamageRule(&Record);
         seen.clear();
     }
     void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }

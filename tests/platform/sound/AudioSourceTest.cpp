@@ -90,16 +90,16 @@ TEST_F(SoundAudioSource, EffectiveVolumeMultipliesSourceScaleAndListener) {
     source->volume = 0.5f;
     source->Play();
     source->PlayOneShot("click", 0.5f);
-    AudioListener::volume = 0.8f;
+    AudioListener::SetVolume(0.8f);
     auto v = source->voices();
     ASSERT_EQ(v.size(), 2u);
     EXPECT_FLOAT_EQ(v[0].effectiveVolume, 0.4f);
     EXPECT_FLOAT_EQ(v[1].effectiveVolume, 0.2f);
     EXPECT_TRUE(v[1].oneShot);
 
-    AudioListener::volume = 0;  // a lost level
+    AudioListener::SetVolume(0);  // a lost level
     EXPECT_EQ(source->voices()[0].effectiveVolume, 0.0f);
-    AudioListener::volume = 1;
+    AudioListener::SetVolume(1);
     source->mute = true;
     EXPECT_EQ(source->voices()[1].effectiveVolume, 0.0f);
 }
@@ -108,7 +108,7 @@ TEST_F(SoundAudioSource, KnownLengthsEndSoundsOnTheRealClock) {
     AudioClips::SetLength("click", 0.25f);
     source->Play();  // length unknown: sounds until stopped
     source->PlayOneShot("click");
-    Time::timeScale = 0;  // pausing the game does not hold a click
+    Time::SetTimeScale(0);  // pausing the game does not hold a click
     Frames(14);
     EXPECT_EQ(Clips().size(), 2u);
     Frames(1);
@@ -137,10 +137,10 @@ TEST_F(SoundAudioSource, PlayOnAwakePlaysWhenEnabled) {
 TEST(SoundAudioListener, ANewEngineStartsAtFullVolume) {
     {
         Engine first;
-        AudioListener::volume = 0;
+        AudioListener::SetVolume(0);
     }
     Engine second;
-    EXPECT_EQ(AudioListener::volume, 1.0f);
+    EXPECT_EQ(AudioListener::volume(), 1.0f);
 }
 
 }  // namespace

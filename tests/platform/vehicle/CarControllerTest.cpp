@@ -22,7 +22,7 @@ void RecordRule(CarController& car, GameObject& other) {
 class CarControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CarController::damageRule = &RecordRule;
+        CarController::SetDamageRule(&RecordRule);
         ruleCalls.clear();
         car = w.engine.CreateGameObject("Car")->AddComponent<CarController>();
         other = w.engine.CreateGameObject("Other");
@@ -85,7 +85,7 @@ TEST_F(CarControllerTest, HandlingEndsWithTheRuleOnlyForDamagingCollisions) {
 }
 
 TEST_F(CarControllerTest, WithoutARuleACollisionDoesNothing) {
-    CarController::damageRule = nullptr;
+    CarController::SetDamageRule(nullptr);
     car->HandleCollision(Hit());
     car->ApplyDamageRule(*other);
     EXPECT_TRUE(ruleCalls.empty());

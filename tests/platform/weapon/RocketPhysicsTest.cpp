@@ -20,7 +20,7 @@ void RecordCar(Collider& c) {
 class RocketPhysicsTest : public ::testing::Test, public PhysicsTestScene {
 protected:
     void SetUp() override {
-        Rocket::explosionRule = &RecordCar;
+        Rocket::SetExplosionRule(&RecordCar);
         blastedCars.clear();
     }
     void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }

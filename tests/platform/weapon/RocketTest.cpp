@@ -24,7 +24,7 @@ void RecordBlast(Collider& c) {
 class RocketTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Rocket::explosionRule = &RecordBlast;
+        Rocket::SetExplosionRule(&RecordBlast);
         blasted.clear();
     }
     void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
@@ -106,7 +106,7 @@ TEST_F(RocketTest, AnExplosionRunsTheRuleOncePerTarget) {
     EXPECT_TRUE(Has(blasted, a->GetComponent<Collider>()));
     EXPECT_TRUE(Has(blasted, wheelCollider));
 
-    Rocket::explosionRule = nullptr;
+    Rocket::SetExplosionRule(nullptr);
     Rocket::ExplodeAt(w.engine, {}, 6);  // no rule installed: the blast harms nothing
     EXPECT_EQ(blasted.size(), 2u);
 }
@@ -174,7 +174,8 @@ TEST_F(RocketFlightTest, FliesAlongItsForwardAtItsSpeed) {
     w.Frames(1);  // starts it
     const Vec3 start = r->transform().position();
     for (int i = 0; i < 10; ++i) r->FixedUpdate();
-    EXPECT_NEAR(r->transform().position().z - start.z, r->speed * Time::fixedDeltaTime * 10, 1e-3f);
+    EXPECT_NEAR(r->transform().position().z - start.z, r->speed * Time::fixedDeltaTime() * 10,
+                1e-3f);
     EXPECT_TRUE(blasted.empty());
 }
 

@@ -187,9 +187,9 @@ struct GlRenderer::Impl {
     std::unordered_map<const GameObject*, std::pair<Pose, Pose>> moves;
 
     void InterpolateBodies(Engine& engine) {
-        const double step = Time::fixedDeltaTime;
-        const long steps = step > 0 ? std::lround((Time::fixedTime - lastFixedTime) / step) : 0;
-        lastFixedTime = Time::fixedTime;
+        const double step = Time::fixedDeltaTime();
+        const long steps = step > 0 ? std::lround((Time::fixedTime() - lastFixedTime) / step) : 0;
+        lastFixedTime = Time::fixedTime();
         bodies.BeginFrame(static_cast<int>(std::clamp(steps, 0L, 1000L)),
                           static_cast<float>(engine.renderAlpha()));
         moves.clear();
