@@ -18,6 +18,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY} -j 2 RESULT_VARIABLE 
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "building the fuzzers failed")
 endif()
-foreach(target script_line config content promo_list picture_decode)
+include(${SOURCE}/../cmake/Parsers.cmake)
+foreach(target ${RAMYARD_FUZZ_TARGETS})
   file(MAKE_DIRECTORY ${BINARY}/found/${target} ${BINARY}/crashes)
 endforeach()

@@ -5,9 +5,7 @@
 #include <string>
 
 #include "ads/AdsInappManager.h"
-#include "battle/GameManager.h"
-#include "battle/LevelManager.h"
-#include "battle/UIController.h"
+#include "ads/CoinsRewardListener.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/store/PreferenceStore.h"
@@ -22,12 +20,6 @@ constexpr int kRewardCoins = 1000;
 constexpr float kRewardedWaitSeconds = 5.0f;
 constexpr float kNoAdImageSeconds = 1.5f;
 
-const LevelManager* CurrentLevelOf(const GameManager& gm) {
-    if (gm.CurrentLevel < 0 || static_cast<std::size_t>(gm.CurrentLevel) >= gm.Levels.size())
-        return nullptr;
-    const GameObject* level = gm.Levels[static_cast<std::size_t>(gm.CurrentLevel)].get();
-    return level ? level->GetComponent<LevelManager>() : nullptr;
-}
 
 }  // namespace
 
@@ -161,16 +153,9 @@ void AdsInappManager::LoadFacebookRewarded() {
 
 void AdsInappManager::GetReward() {
     if (sName != keys::kCoinsRewardId) return;
-    Engine& engine = gameObject().engine();
-    const GameManager* gm = engine.FindObjectOfType<GameManager>();
-    AddToInt(engine.prefs(), keys::PlayerCurrentCoins, kRewardCoins);
-    // Outside a battle there is no results panel to update; the coins are paid all the same.
-    UIController* ui = engine.FindObjectOfType<UIController>();
-    if (!gm || !ui) return;
-    if (const LevelManager* level = CurrentLevelOf(*gm); level && ui->TotalRewardTxt)
-        ui->TotalRewardTxt->SetText(
-            std::to_string(std::int64_t{level->levelReward} + kRewardCoins));
-    SetActive(ui->X2CoinsBtn, false);
+    AddToInt(gameObject().engine().prefs(), keys::PlayerCurrentCoins, kRewardCoins);
+    // The coins are stored before anything shows them; outside a battle nobody listens.
+    CoinsRewardListener::Notify(kRewardCoins);
 }
 
 }  // namespace ry

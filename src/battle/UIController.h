@@ -2,6 +2,7 @@
 // The battle screen: HUD, pause, restart and menu, camera and rocket buttons (in-play side,
 // UIController.cpp) and the win and loss sequences with payment, unlocks and the next level
 // (UIController_Results.cpp).
+#include "ads/CoinsRewardListener.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "progress/Keys.h"
@@ -15,7 +16,7 @@ class MusicManager;
 class SoundManager;
 class Text;
 
-class UIController : public Component {
+class UIController : public Component, private CoinsRewardListener {
 public:
     Ref<GameObject> GameplayPanel;
     Ref<GameObject> PausePanel;
@@ -41,6 +42,8 @@ public:
 
     void Start() override;   // the start step
     void Update() override;  // the per-frame step
+    void OnEnable() override { StartListening(*this); }
+    void OnDisable() override { StopListening(*this); }
 
     void PauseGame();
     void ResumeGame();
@@ -74,6 +77,8 @@ private:
     // A figure on the HUD or a result panel, in decimal digits.
     static void SetNumber(const Ref<Text>& text, int value);
     static void Load(SceneId scene);
+    // A rewarded ad paid its coins: the win panel shows the doubled total.
+    void OnCoinsRewarded(int coins) override;
 
     Ref<SoundManager> soundManager;
     Ref<MusicManager> musicManager;

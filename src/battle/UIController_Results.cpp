@@ -165,4 +165,13 @@ void UIController::FetchandCheckRewarded() {
     DoubleCoins();
 }
 
+void UIController::OnCoinsRewarded(int coins) {
+    // The scene's controller, found as the ad manager always found it.
+    GameManager* gm = gameObject().engine().FindObjectOfType<GameManager>();
+    if (!gm) return;
+    if (const LevelManager* level = PlayedLevel(gm); level && TotalRewardTxt)
+        TotalRewardTxt->SetText(std::to_string(std::int64_t{level->levelReward} + coins));
+    SetActive(X2CoinsBtn, false);
+}
+
 }  // namespace ry
