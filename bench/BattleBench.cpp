@@ -12,6 +12,7 @@
 #include "platform/store/MemoryPreferenceStore.h"
 #include "platform/vehicle/CarController.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 namespace {

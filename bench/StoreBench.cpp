@@ -14,6 +14,7 @@
 
 #include "platform/store/SqlitePreferenceStore.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/vehicle/CarController.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 namespace {

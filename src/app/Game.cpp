@@ -17,6 +17,7 @@
 #include "platform/net/ImageCache.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/SqlitePreferenceStore.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 namespace {

@@ -17,6 +17,7 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 namespace {

@@ -18,6 +18,7 @@
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/weapon/Rocket.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 void UIController::Load(SceneId scene) {

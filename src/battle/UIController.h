@@ -6,6 +6,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 

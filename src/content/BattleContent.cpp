@@ -6,6 +6,7 @@
 #include "platform/content/Content.h"
 #include "platform/render/AssetCatalogue.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 namespace {

@@ -18,6 +18,7 @@
 #include "platform/sound/AudioListener.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleCamera.h"
+#include "progress/SceneId.h"
 #include "scene/LookAtScript.h"
 #include "scene/Waypoint.h"
 #include "scene/WaypointRider.h"

@@ -21,6 +21,7 @@
 // Spawned at play: the player's car, a root named PlayerCar_1, and the enemies, roots named
 // DerbyEnemy_<n> or WhirlPoolEnemy_<n> in spawn order from 1.
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 

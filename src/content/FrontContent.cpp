@@ -4,6 +4,7 @@
 
 #include "platform/content/Content.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 namespace {

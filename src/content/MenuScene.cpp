@@ -28,6 +28,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 namespace {

@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "platform/engine/Engine.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 

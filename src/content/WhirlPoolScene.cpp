@@ -2,6 +2,7 @@
 #include "content/AdsSetup.h"
 #include "content/BattleScene.h"
 #include "content/Scenes.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 

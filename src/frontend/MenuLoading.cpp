@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 

@@ -12,6 +12,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Slider.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 namespace {

@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "progress/Counters.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 #include "progress/Texts.h"
 
 namespace ry {

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "progress/Counters.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 namespace {

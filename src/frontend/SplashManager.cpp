@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace ry {
 

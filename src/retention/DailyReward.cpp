@@ -1,4 +1,5 @@
 #include "retention/DailyReward.h"
+#include "progress/SceneId.h"
 
 #include <algorithm>
 #include <charconv>

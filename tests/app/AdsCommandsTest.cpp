@@ -15,6 +15,7 @@
 #include "platform/adsdk/AdSandbox.h"
 #include "platform/content/Content.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 #include "support/TestWorld.h"
 
 namespace ry {
@@ -108,9 +109,8 @@ TEST_F(AdsCommandsTest, AdEndsTheAdOnScreenAndExpectAdSeesIt) {
                   "ad screen\n"),
               0)
         << err.str();
-    EXPECT_THAT(out.str(),
-                HasSubstr(R"({"fullscreen":[{"network":"admob","format":"interstitial",)"
-                          R"("id":"admob-interstitial-1"}])"));
+    EXPECT_THAT(out.str(), HasSubstr(R"({"fullscreen":[{"network":"admob","format":"interstitial",)"
+                                     R"("id":"admob-interstitial-1"}])"));
     EXPECT_THAT(out.str(), HasSubstr(R"({"fullscreen":[],)"));
 }
 

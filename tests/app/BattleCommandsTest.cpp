@@ -13,6 +13,7 @@
 #include "content/BattleScene.h"
 #include "platform/content/Content.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 #include "support/TestWorld.h"
 
 namespace ry {

@@ -9,6 +9,7 @@
 #include "battle/Pickables.h"
 #include "platform/engine/Time.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace ry::test {
 namespace {

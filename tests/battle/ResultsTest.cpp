@@ -12,6 +12,7 @@
 #include "platform/engine/Random.h"
 #include "platform/sound/AudioListener.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 #include "progress/Texts.h"
 #include "support/TestWorld.h"
 

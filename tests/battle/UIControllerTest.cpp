@@ -10,6 +10,7 @@
 #include "platform/engine/Time.h"
 #include "platform/sound/AudioListener.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 #include "support/TestWorld.h"
 
 namespace ry::test {

@@ -16,6 +16,7 @@
 #include "platform/content/Content.h"
 #include "platform/render/MeshLibrary.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 

@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/CarController.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 #include "support/TestWorld.h"
 
 namespace ry::test {

@@ -30,6 +30,7 @@
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/weapon/Rocket.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 #include "support/TestWorld.h"
 
 namespace ry {

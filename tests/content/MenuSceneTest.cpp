@@ -40,6 +40,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIInput.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 #include "support/PressCheck.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"

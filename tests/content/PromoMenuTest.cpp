@@ -15,8 +15,9 @@
 #include "content/Scenes.h"
 #include "crosspromo/PromoWorld.h"
 #include "platform/content/Content.h"
-#include "support/TempDir.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
+#include "support/TempDir.h"
 
 namespace ry::test {
 namespace {

@@ -23,6 +23,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIInput.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 #include "progress/Texts.h"
 #include "retention/DailyReward.h"
 #include "retention/Rating.h"

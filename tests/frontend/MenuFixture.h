@@ -32,6 +32,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 #include "support/SoundPlayers.h"
 #include "support/TestWorld.h"
 

@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 #include "support/TestWorld.h"
 
 namespace ry::test {

@@ -15,6 +15,7 @@
 #include "platform/engine/Time.h"
 #include "platform/sound/AudioListener.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace ry::test {
 namespace {

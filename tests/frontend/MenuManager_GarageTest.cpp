@@ -10,6 +10,7 @@
 #include "frontend/MenuManager.h"
 #include "frontend/VehicleManager.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 namespace ry::test {
 namespace {

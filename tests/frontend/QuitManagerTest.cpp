@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 #include "support/TestWorld.h"
 
 namespace ry::test {

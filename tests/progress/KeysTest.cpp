@@ -1,4 +1,5 @@
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 
 #include <gtest/gtest.h>
 

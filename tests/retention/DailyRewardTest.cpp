@@ -1,3 +1,4 @@
+#include "progress/SceneId.h"
 #include "retention/DailyReward.h"
 
 #include <gtest/gtest.h>

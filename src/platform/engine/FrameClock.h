@@ -18,7 +18,6 @@ public:
 
     Advance Step(double realDt, double timeScale);
 
-    void SetFixedDt(double dt) { fixedDt_ = dt; }
     double fixedDt() const { return fixedDt_; }
     double accumulated() const { return accumulator_; }
 

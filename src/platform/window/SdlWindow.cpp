@@ -312,10 +312,6 @@ void Window::Resize(int w, int h) {
     SDL_SetWindowSize(impl_->window, w, h);
 }
 
-void Window::SetVsync(bool on) {
-    SDL_GL_SetSwapInterval(on ? 1 : 0);
-}
-
 void Window::SetTextInput(bool on) {
     if (on)
         SDL_StartTextInput();

@@ -95,7 +95,6 @@ public:
     void SetFullscreen(bool on);
     bool fullscreen() const;
     void Resize(int width, int height);
-    void SetVsync(bool on);
     // Text input (and the on-screen keyboard on phones) only while a field has focus.
     void SetTextInput(bool on);
     ControllerState controller() const;

@@ -153,7 +153,11 @@ TEST_F(ImageDownloaderTest, AnImageRemovedMeanwhileGetsNothing) {
     Start(server.Url("/a.png"), doomed);
     engine.DestroyImmediate(holder);
     Settle();  // no use of the removed image (AddressSanitizer would say)
-    SUCCEED();
+    // The download still completes and is kept for the next image of that address; the
+    // report says there was no image to place it in.
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(spriteAtCallback, "");
+    EXPECT_NE(cache.Find(ImageCache::SpriteIdFor(server.Url("/a.png"))), nullptr);
 }
 
 TEST_F(ImageDownloaderTest, WithoutAnImageCacheNothingHappens) {
