@@ -33,10 +33,7 @@ struct Battle {
         engine.LoadSceneNow(static_cast<int>(SceneId::Derby));
         CarController::SetDamageRule(nullptr);
     }
-    void Frame() {
-        engine.Frame(kFrame);
-        device.Tick(kFrame);
-    }
+    void Frame() { engine.Frame(kFrame); }
 
     Engine engine;
     MemoryPreferenceStore store;

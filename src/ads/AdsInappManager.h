@@ -244,6 +244,8 @@ private:
     std::function<void(A...)> Callback(void (AdsInappManager::*op)(A...));
     static bool Loaded(const std::unique_ptr<admob::InterstitialAd>& slot);
     void RequestInterstitialSlot(int slot);
+    // What the close of any of the three AdMob interstitials does.
+    void CloseInterstitial(std::unique_ptr<admob::InterstitialAd>& slot);
     // Both AdMob banners: anchored adaptive at full width, or the standard size.
     admob::AdSize BannerSize() const;
     bool InterstitialGuardHolds() const;

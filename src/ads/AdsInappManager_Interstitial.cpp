@@ -102,25 +102,22 @@ void AdsInappManager::Interstitial3FailedToLoad(admob::AdError) {
 }
 
 void AdsInappManager::HandleOnAdClosed() {
-    if (interstitial) interstitial->Destroy();
-    interstitial.reset();
-    isDisplayingAd = false;
-    RequestAdmobInterstitial();
-    StartCoroutine(PermitAppOpenAdShow());
+    CloseInterstitial(interstitial);
 }
 
 void AdsInappManager::HandleOnAdClosed2() {
-    if (interstitial2) interstitial2->Destroy();
-    interstitial2.reset();
-    isDisplayingAd = false;
-    RequestAdmobInterstitial();
-    StartCoroutine(PermitAppOpenAdShow());
+    CloseInterstitial(interstitial2);
 }
 
 void AdsInappManager::HandleOnAdClosed3() {
-    if (interstitial3) interstitial3->Destroy();
-    interstitial3.reset();
+    CloseInterstitial(interstitial3);
+}
+
+void AdsInappManager::CloseInterstitial(std::unique_ptr<admob::InterstitialAd>& slot) {
+    if (slot) slot->Destroy();
+    slot.reset();
     isDisplayingAd = false;
+    // Whichever slot closed, the chain starts again from the first.
     RequestAdmobInterstitial();
     StartCoroutine(PermitAppOpenAdShow());
 }

@@ -82,7 +82,6 @@ void Game::Step(double dt) {
     const auto begin = std::chrono::steady_clock::now();
     backend_->PollInput(*this);
     engine_->Frame(dt);
-    device_->Tick(dt);
     frameTimes_.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
             .count());

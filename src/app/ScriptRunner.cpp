@@ -62,12 +62,10 @@ void ScriptRunner::RunFrames(std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i) {
         if (i > 0 && device().quitRequested()) return;
         RequireRunning();
-        if (step_) {
+        if (step_)
             step_(kFrame);
-        } else {
+        else
             engine_.Frame(kFrame);
-            device().Tick(kFrame);
-        }
     }
 }
 

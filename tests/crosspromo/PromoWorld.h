@@ -79,10 +79,7 @@ struct PromoWorld {
         Frames(1);
     }
     void Frames(int n) {
-        for (int k = 0; k < n; ++k) {
-            engine.Frame(1.0 / 60);
-            device.Tick(1.0 / 60);
-        }
+        for (int k = 0; k < n; ++k) engine.Frame(1.0 / 60);
     }
     void Wait(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
 

@@ -20,10 +20,7 @@ struct TestWorld {
 
     // Runs frames of 1/60 s real time.
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine.Frame(kFrame);
-            device.Tick(kFrame);
-        }
+        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
     }
     // Runs frames until `seconds` of real time have passed.
     void Wait(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }

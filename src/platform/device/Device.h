@@ -8,19 +8,22 @@
 #include <string_view>
 
 #include "platform/device/DeviceSettings.h"
+#include "platform/engine/EngineSystem.h"
 #include "platform/engine/EventLog.h"
 
 namespace ry {
 
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 
-class Device {
+// A system of the engine's frame: at the end of each frame its clock moves on by the frame's
+// real time (after the store has committed).
+class Device : public EngineSystem {
 public:
     // Longer addresses are refused: nothing the game opens comes near this.
     static constexpr std::size_t kMaxUrlLength = 4096;
 
     Device(EventLog& events, DeviceSettings settings);
-    virtual ~Device() = default;
+    ~Device() override = default;
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
@@ -34,6 +37,7 @@ public:
     bool clockOverridden() const { return clockBase_.has_value(); }
     // The loop reports each frame's real time so an overridden clock moves with the game.
     void Tick(double realSeconds);
+    void EndOfFrame(double realSeconds) override { Tick(realSeconds); }
 
     RuntimePlatform platform() const { return settings_.platform; }
     const std::string& applicationIdentifier() const { return settings_.applicationIdentifier; }

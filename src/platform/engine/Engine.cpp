@@ -677,10 +677,10 @@ void Engine::Frame(double realDt) {
     ForEachActive([](Component& c) { c.OnGUI(); });
     if (present_) present_();
 
-    EndOfFrame();
+    EndOfFrame(realDt);
 }
 
-void Engine::EndOfFrame() {
+void Engine::EndOfFrame(double realDt) {
     RemovePending();
     if (pendingScene_ >= 0) {
         int scene = pendingScene_;
@@ -692,7 +692,7 @@ void Engine::EndOfFrame() {
     }
     SweepRoutines();
     FreeDead();
-    ForEachSystem([](EngineSystem& s) { s.EndOfFrame(); });
+    ForEachSystem([realDt](EngineSystem& s) { s.EndOfFrame(realDt); });
 }
 
 void Engine::RemovePending() {

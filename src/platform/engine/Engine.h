@@ -50,8 +50,9 @@ public:
     // --- services --------------------------------------------------------------------------
     EventLog& events() { return events_; }
     // The services game code reaches through the engine. Each is also a system of the frame
-    // (the store commits at its end, the network and the picture cache are polled before the
-    // routines), added here; the concrete type is the caller's, so the engine needs none.
+    // (the store commits at its end and then the device clock moves on by the frame's time;
+    // the network and the picture cache are polled before the routines), added here; the
+    // concrete type is the caller's, so the engine needs none.
     template <class Store>
     void SetStore(Store* store) {
         Replace(storeSystem_, store);
@@ -79,7 +80,11 @@ public:
         Replace(imagesSystem_, nullptr);
         images_ = nullptr;
     }
-    void SetDevice(Device* device) { device_ = device; }
+    template <class D>
+    void SetDevice(D* device) {
+        Replace(deviceSystem_, device);
+        device_ = device;
+    }
     PreferenceStore& prefs() const;
     Device& device() const;
     bool hasStore() const { return store_ != nullptr; }
@@ -247,7 +252,7 @@ private:
     void ForEachSystem(F&& call);
     void RunRoutines();
     void RunInvokes();
-    void EndOfFrame();
+    void EndOfFrame(double realDt);
     void RemovePending();
     void RemoveRoots(bool includeKept);
     void RemoveTree(GameObject& o);
@@ -267,6 +272,7 @@ private:
     HttpClient* http_ = nullptr;
     ImageCache* images_ = nullptr;
     EngineSystem* storeSystem_ = nullptr;
+    EngineSystem* deviceSystem_ = nullptr;
     EngineSystem* httpSystem_ = nullptr;
     EngineSystem* imagesSystem_ = nullptr;
     std::vector<EngineSystem*> systems_;

@@ -15,8 +15,9 @@ public:
     // Once a frame after Update, before the routines run, so a routine waiting on the system
     // resumes in the frame that completed its wait.
     virtual void Poll() {}
-    // Last in the frame, after destroyed objects went and a requested scene load happened.
-    virtual void EndOfFrame() {}
+    // Last in the frame, after destroyed objects went and a requested scene load happened;
+    // `realSeconds` is the frame's real time, as the loop gave it.
+    virtual void EndOfFrame(double /*realSeconds*/) {}
     // A scene has been built.
     virtual void SceneLoaded(int /*buildIndex*/) {}
     // The app went to the background (true) or came back (false), after the components heard.

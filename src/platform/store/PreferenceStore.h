@@ -52,7 +52,7 @@ public:
     virtual std::vector<std::pair<std::string, PrefValue>> Entries() const = 0;
 
     // --- the frame -------------------------------------------------------------------------
-    void EndOfFrame() override { Commit(); }
+    void EndOfFrame(double) override { Commit(); }
     void SceneLoaded(int) override { RequestCheckpoint(); }
     void ApplicationPaused(bool paused) override {
         // The OS may kill a backgrounded app without another frame.
