@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <chrono>
 #include <ostream>
 #include <random>
 #include <string>
@@ -82,15 +83,9 @@ void Game::Step(double dt) {
     const auto begin = std::chrono::steady_clock::now();
     backend_->PollInput(*this);
     engine_->Frame(dt);
-    frameTimes_.push_back(
+    frameTimes_.Add(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
             .count());
-}
-
-std::vector<double> Game::TakeFrameTimes() {
-    std::vector<double> times;
-    times.swap(frameTimes_);
-    return times;
 }
 
 Game::~Game() {

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Backend.h"
+#include "app/FrameTimes.h"
 #include "content/Scenes.h"
 #include "platform/content/Content.h"
 #include "platform/store/DataDirLock.h"
@@ -68,8 +69,8 @@ public:
     // the backend's input, one engine frame of `dt` real seconds (presented through the
     // backend after its overlay step), then the device clock moves on.
     void Step(double dt);
-    // Real time of each Step (input to present) since the last call, in milliseconds.
-    std::vector<double> TakeFrameTimes();
+    // The real time of the Steps (input to present) since the last call.
+    FrameStats TakeFrameStats() { return frameTimes_.Take(); }
     // Commits the store; the engine then tears its objects down, and what they still write
     // is committed as the store closes.
     void Shutdown();
@@ -95,7 +96,7 @@ private:
     std::unique_ptr<CurlHttpClient> http_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Backend> backend_;
-    std::vector<double> frameTimes_;
+    FrameTimes frameTimes_;
     bool shutDown_ = false;
 };
 

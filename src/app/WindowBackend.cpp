@@ -342,19 +342,13 @@ void WindowBackend::AddCommands(ScriptRunner& runner, Game& game) {
     });
     runner.AddCommand("frame-stats", "frame-stats", [&runner, &game](ScriptArgs& a) {
         a.End();
-        std::vector<double> times = game.TakeFrameTimes();
-        std::sort(times.begin(), times.end());
-        auto at = [&](double q) {
-            if (times.empty()) return 0.0;
-            const auto i =
-                static_cast<std::size_t>(std::ceil(q * static_cast<double>(times.size())));
-            return times[std::min(times.size() - 1, i == 0 ? 0 : i - 1)];
-        };
+        const FrameStats times = game.TakeFrameStats();
+        auto ms = [](double v) { return std::round(v * 1000) / 1000; };
         nlohmann::ordered_json stats;
-        stats["frames"] = times.size();
-        stats["median_ms"] = std::round(at(0.5) * 1000) / 1000;
-        stats["p99_ms"] = std::round(at(0.99) * 1000) / 1000;
-        stats["max_ms"] = std::round((times.empty() ? 0.0 : times.back()) * 1000) / 1000;
+        stats["frames"] = times.frames;
+        stats["median_ms"] = ms(times.median);
+        stats["p99_ms"] = ms(times.p99);
+        stats["max_ms"] = ms(times.max);
         runner.PrintJson(stats);
     });
 }
