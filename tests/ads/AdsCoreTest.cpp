@@ -57,6 +57,38 @@ TEST(AdsCoreTest, EachReadyAdapterRepeatsTheStartUpRequests) {
     EXPECT_EQ(a.Count("admob appopen request admob-appopen-1"), 3);
 }
 
+// A real SDK lists adapters by name, not ready ones first: every ready one counts wherever it
+// stands in the list.
+struct AdapterCase {
+    const char* name;
+    admob::AdapterState a, b;
+    bool initialised;
+};
+class AdsAdapterOrderTest : public ::testing::TestWithParam<AdapterCase> {};
+
+TEST_P(AdsAdapterOrderTest, EveryReadyAdapterStartsTheRequestsWhereverItIsListed) {
+    const AdapterCase& c = GetParam();
+    AdSandboxSettings s = QuickSandbox();
+    s.Init(AdNetworkKind::AdMob).adapters = 0;  // the sandbox's own report starts nothing
+    AdsWorld a(s);
+    a.Wait(1);
+    a.Ads();
+    a.m->OnMobileAdsInitialized({{"A", {c.a}}, {"B", {c.b}}});
+    a.Frames(1);
+    EXPECT_EQ(a.m->isAdmobInitialized, c.initialised);
+    EXPECT_EQ(a.Count("admob interstitial request admob-interstitial-1"), c.initialised ? 1 : 0);
+}
+
+using admob::AdapterState;
+INSTANTIATE_TEST_SUITE_P(Adapters, AdsAdapterOrderTest,
+                         ::testing::Values(AdapterCase{"NotReadyFirst", AdapterState::NotReady,
+                                                       AdapterState::Ready, true},
+                                           AdapterCase{"ReadyFirst", AdapterState::Ready,
+                                                       AdapterState::NotReady, true},
+                                           AdapterCase{"NoneReady", AdapterState::NotReady,
+                                                       AdapterState::NotReady, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(AdsCoreTest, NoReadyAdapterMeansNoAdMobStartUpRequests) {
     AdSandboxSettings s = QuickSandbox();
     s.Init(AdNetworkKind::AdMob).ready = false;

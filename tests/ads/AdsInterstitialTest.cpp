@@ -161,10 +161,21 @@ TEST(AdsInterstitialTest, TheHalfSecondLoadingImageCountsRealTimeWhilePaused) {
     EXPECT_EQ(a.Ads("show"), (Lines{"admob interstitial show admob-interstitial-1"}));
 }
 
-TEST(AdsInterstitialTest, ClosingAnySlotAsksForSlotOneAndRaisesThePermitLater) {
-    AdsWorld a(Manual());
+struct SlotCase {
+    const char* name;
+    void (AdsInappManager::*request)();
+    std::unique_ptr<admob::InterstitialAd> AdsInappManager::*slot;
+    const char* id;
+};
+class AdsInterstitialCloseTest : public ::testing::TestWithParam<SlotCase> {};
+
+TEST_P(AdsInterstitialCloseTest, ClosingAnySlotAsksForSlotOneAndRaisesThePermitLater) {
+    const SlotCase& c = GetParam();
+    AdSandboxSettings s = Manual();
+    s.fillByUnit[kEbrinInterstitial] = false;  // it would show before slot three
+    AdsWorld a(s);
     a.Frames(2);
-    a.m->RequestAdmobInterstitial2();
+    (a.m->*c.request)();
     a.Frames(2);
     a.m->ShowInterstitial();
     a.Wait(0.6);
@@ -173,14 +184,27 @@ TEST(AdsInterstitialTest, ClosingAnySlotAsksForSlotOneAndRaisesThePermitLater) {
     const Lines after = a.Ads();
     ASSERT_GE(after.size(), 3u);
     EXPECT_EQ(Lines(after.begin(), after.begin() + 3),
-              (Lines{"admob interstitial close admob-interstitial-2",
-                     "admob interstitial destroy admob-interstitial-2",
+              (Lines{std::string("admob interstitial close ") + c.id,
+                     std::string("admob interstitial destroy ") + c.id,
                      "admob interstitial request admob-interstitial-1"}));
-    EXPECT_EQ(a.m->interstitial2, nullptr);
+    // Slot one is asked for again at once; the others stay empty.
+    if (c.slot != &AdsInappManager::interstitial) {
+        EXPECT_EQ(a.m->*c.slot, nullptr);
+    }
     EXPECT_FALSE(a.m->showAppOpenAd);
     a.Wait(3.1);
     EXPECT_TRUE(a.m->showAppOpenAd);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, AdsInterstitialCloseTest,
+    ::testing::Values(SlotCase{"One", &AdsInappManager::RequestAdmobInterstitial,
+                               &AdsInappManager::interstitial, kSlot1},
+                      SlotCase{"Two", &AdsInappManager::RequestAdmobInterstitial2,
+                               &AdsInappManager::interstitial2, kSlot2},
+                      SlotCase{"Three", &AdsInappManager::RequestAdmobInterstitial3,
+                               &AdsInappManager::interstitial3, kSlot3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdsInterstitialTest, ClosingTheAudienceInterstitialLeavesThePermitDown) {
     AdSandboxSettings s = Manual();

@@ -152,16 +152,22 @@ TEST_F(CrossPromoTest, OutsideTextIsPercentEncodedInPictureAndStoreAddresses) {
     EXPECT_EQ(Stored("com.e?x=1&y/../z"), 1);
 }
 
-TEST_F(CrossPromoTest, ARestartKeepsTheMarksAndAStaleIndexReadsAsZero) {
+// The two apps of the list are indices 0 and 1: anything else stored reads as 0.
+class CrossPromoStaleIndexTest : public CrossPromoTest,
+                                 public ::testing::WithParamInterface<int> {};
+
+TEST_P(CrossPromoStaleIndexTest, ARestartKeepsTheMarksAndAStaleIndexReadsAsZero) {
     w.store.SetInt("com.a", 1);
     w.Serve("100", kList, {"com.a_3", "com.b_3"});
     w.Create();
     EXPECT_EQ(Stored(std::string(keys::GameToShow)), 0);  // set by the component's creation
-    w.store.SetInt(keys::GameToShow, 9);                  // and then edited from outside
+    w.store.SetInt(keys::GameToShow, GetParam());         // and then edited from outside
     w.Settle();
     EXPECT_EQ(w.promo->imageLink, "com.b");
     EXPECT_EQ(Stored(std::string(keys::GameToShow)), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Indices, CrossPromoStaleIndexTest, ::testing::Values(2, 9, -1));
 
 TEST_F(CrossPromoTest, ShowBeforeAnyHolderExistsShowsTheIconWithTheFirstPicture) {
     w.Serve("100", kList, {"com.a_3", "com.b_3"});
