@@ -11,3 +11,8 @@ set(RAMYARD_PARSER_SOURCES
   crosspromo/PromoFeed.cpp
   platform/net/PictureDecoder.cpp)
 set(RAMYARD_FUZZ_TARGETS script_line config content promo_list picture_decode)
+# What each target's ctest run does: a fixed number of inputs from a fixed seed, so a run means
+# the same on a slow machine as on a fast one and a failure repeats. The decoder is cheap per
+# input and the most exposed, so it gets ten times more.
+set(RAMYARD_FUZZ_RUNS 40000)
+set(RAMYARD_FUZZ_RUNS_picture_decode 400000)

@@ -1,7 +1,7 @@
 #pragma once
-// Turns a downloaded PNG or JPEG into RGBA pixels. Pictures come from a server, so the header
-// is checked first: anything but those two formats, or wider or taller than the cap, is
-// refused before a single pixel is decoded.
+// Turns a downloaded or cached PNG or JPEG into RGBA pixels, with libspng and libjpeg-turbo
+// (made and fuzzed for untrusted input). The header is read first: anything but those two
+// formats, or wider or taller than the cap, is refused before a single pixel is decoded.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

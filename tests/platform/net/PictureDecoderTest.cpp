@@ -150,6 +150,25 @@ std::string WithByte(std::string jpeg, std::size_t at, int value) {
     return jpeg;
 }
 
+// Every segment of one kind taken out. In entropy-coded data 0xFF is always followed by 0 or a
+// restart, so the marker's two bytes only stand where a segment starts.
+std::string WithoutSegments(std::string jpeg, std::uint8_t marker) {
+    const std::string start = {'\xFF', static_cast<char>(marker)};
+    for (std::size_t at = jpeg.find(start); at != std::string::npos; at = jpeg.find(start, at)) {
+        const std::size_t length = (static_cast<std::uint8_t>(jpeg[at + 2]) << 8) |
+                                   static_cast<std::uint8_t>(jpeg[at + 3]);
+        jpeg.erase(at, 2 + length);
+    }
+    return jpeg;
+}
+
+// A scan whose first component takes Huffman tables 3, which no table segment defines.
+std::string ScanNamingAnUndefinedTable(const std::string& jpeg) {
+    const std::size_t sos = jpeg.find("\xFF\xDA");
+    EXPECT_NE(sos, std::string::npos);
+    return WithByte(jpeg, sos + 6, 0x33);
+}
+
 struct BadJpeg {
     const char* name;
     std::string bytes;
@@ -170,7 +189,6 @@ std::vector<BadJpeg> BadJpegs() {
          InsertAfterSoi(good, Segment(0xC4, HuffmanTable(0x00, {0, 1, 5, 1, 1, 1, 1, 1, 1}, 4)))},
         {"HuffmanClass2", InsertAfterSoi(good, Segment(0xC4, HuffmanTable(0x20, {0, 1})))},
         {"HuffmanId4", InsertAfterSoi(good, Segment(0xC4, HuffmanTable(0x04, {0, 1})))},
-        {"HuffmanEmpty", InsertAfterSoi(good, Segment(0xC4, ""))},
         {"QuantId4", InsertAfterSoi(good, Segment(0xDB, Bytes({0x04}) + std::string(64, '\x01')))},
         {"QuantPrecision2",
          InsertAfterSoi(good, Segment(0xDB, Bytes({0x20}) + std::string(64, '\x01')))},
@@ -188,14 +206,15 @@ std::vector<BadJpeg> BadJpegs() {
         {"FrameQuantTable4", WithByte(good, frame + 8, 4)},
         {"SecondFrame", InsertAfterSoi(good, good.substr(frame - 4, 19))},
         {"ScanBeforeFrame", InsertAfterSoi(good, Segment(0xDA, Bytes({1, 1, 0, 0, 63, 0})))},
-        {"UnknownMarker", InsertAfterSoi(good, Segment(0xCC, Bytes({0, 0})))},
         {"LosslessFrame", InsertAfterSoi(good, Segment(0xC3, good.substr(frame, 15)))},
         {"RestartIntervalOfWrongLength", InsertAfterSoi(good, Segment(0xDD, Bytes({0, 1, 2})))},
-        {"SegmentLengthBelow2", InsertAfterSoi(good, Bytes({0xFF, 0xE1, 0, 1}))},
         {"SegmentPastTheEnd", good.substr(0, 15)},
         {"BytesBetweenSegments", InsertAfterSoi(good, Bytes({0x00}))},
         {"CutBeforeTheEndMarker", good.substr(0, good.size() - 2)},
         {"NoScan", good.substr(0, good.find("\xFF\xDA")) + "\xFF\xD9"},
+        // Decoders that skip the check read tables nobody wrote.
+        {"ScanNamesAnUndefinedTable", ScanNamingAnUndefinedTable(good)},
+        {"ProgressiveWithoutTables", WithoutSegments(progressive, 0xC4)},
     };
     return cases;
 }
@@ -205,18 +224,26 @@ TEST(PictureDecoder, RefusesJpegSegmentsTheDecoderWouldMisread) {
     for (const BadJpeg& bad : BadJpegs()) EXPECT_FALSE(Decode(bad.bytes)) << bad.name;
 }
 
-TEST(PictureDecoder, AcceptsFillBytesAndSegmentsItSkips) {
+// What the format lets a file hold besides the picture changes nothing of it: fill bytes, a
+// comment, an application segment, an empty restart interval, a spare table, an empty table
+// segment, arithmetic-coding conditioning (unused), a segment too short to skip, trailing bytes.
+TEST(PictureDecoder, AcceptsFillBytesAndSegmentsItSkipsWithThePictureUnchanged) {
     const std::string good = MakeJpeg(16, 8);
+    const auto expected = Decode(good);
+    ASSERT_TRUE(expected);
     for (const std::string& bytes :
          {InsertAfterSoi(good, Bytes({0xFF, 0xFF})),
           InsertAfterSoi(good, Segment(0xFE, "drawn by us")),
           InsertAfterSoi(good, Segment(0xEE, std::string(12, '\0'))),
           InsertAfterSoi(good, Segment(0xDD, Bytes({0, 0}))),
           InsertAfterSoi(good, Segment(0xC4, HuffmanTable(0x13, {0, 0, 0, 0, 0, 0, 0, 0, 255, 1}))),
-          good + "trailing bytes after the end"}) {
+          InsertAfterSoi(good, Segment(0xC4, "")),
+          InsertAfterSoi(good, Segment(0xCC, Bytes({0, 0}))),
+          InsertAfterSoi(good, Bytes({0xFF, 0xE1, 0, 1})), good + "trailing bytes after the end"}) {
         auto picture = Decode(bytes);
         ASSERT_TRUE(picture) << bytes.size() << " bytes";
         EXPECT_EQ(picture->width, 16);
+        EXPECT_EQ(picture->rgba, expected->rgba) << bytes.size() << " bytes";
     }
 }
 
