@@ -74,24 +74,6 @@ private:
     const btCollisionObject& self_;
 };
 
-struct World {
-    World() {
-        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghosts);
-        dynamics.setGravity({0, -kGravity, 0});
-    }
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
-    btGhostPairCallback ghosts;
-};
-
-struct PairContact {
-    int count = 0;
-    float impulse = 0;
-};
-
 }  // namespace
 
 struct PhysicsBody {
@@ -125,7 +107,27 @@ struct PhysicsBody {
 };
 
 namespace {
+
 using Body = PhysicsBody;
+
+struct World {
+    World() {
+        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghosts);
+        dynamics.setGravity({0, -kGravity, 0});
+    }
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+    btGhostPairCallback ghosts;
+};
+
+struct PairContact {
+    int count = 0;
+    float impulse = 0;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
