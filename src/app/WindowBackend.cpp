@@ -23,7 +23,6 @@
 #include "platform/render/UiBatch.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/sound/mixer/MixerAudio.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"

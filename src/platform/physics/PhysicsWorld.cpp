@@ -76,6 +76,7 @@ private:
 
 }  // namespace
 
+// One body of the world; what its extensions hold on to.
 struct PhysicsBody {
     PhysicsWorld::Impl* world = nullptr;
     int id = 0;
