@@ -11,6 +11,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/MemoryPreferenceStore.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/Vehicles.h"
 #include "progress/Keys.h"
 #include "progress/SceneId.h"
 
@@ -22,6 +23,7 @@ constexpr int kMidLevel = 5;
 
 struct Battle {
     explicit Battle(int menuStart) : device(engine.events()) {
+        Vehicles::Install(physics);
         engine.SetStore(&store);
         engine.SetDevice(&device);
         engine.RegisterScene(static_cast<int>(SceneId::Derby), "Derby",

@@ -68,7 +68,6 @@ set(SEES_PICTURE platform/net)
 
 # Arrows against the order that are being taken out (file, then header); none is added.
 set(TOLERATED
-    "platform/physics/PhysicsWorld.cpp>platform/vehicle/CarController.h"
     "platform/render/gl/GlRenderer.cpp>platform/physics/Collider.h"
     "platform/render/gl/GlRenderer.cpp>platform/physics/PhysicsWorld.h"
     "platform/render/gl/GlRenderer.cpp>platform/vehicle/CarController.h"

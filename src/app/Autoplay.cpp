@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <ostream>
 #include <thread>
@@ -11,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AutoPilot.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/RunFiles.h"
@@ -37,60 +37,6 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kGiveUpSeconds = 600;
 // A decided level shows its result panel this much later at the most.
 constexpr double kResultSeconds = 30;
-// Fires only at an enemy nearly straight ahead and in rocket range.
-constexpr float kFireRange = 35;
-constexpr float kFireCone = 0.08f;  // of a half turn
-constexpr float kFireEvery = 1.0f;  // s
-
-// The bot at the wheel of the player's car: it hunts the nearest enemy with the same driving
-// as the enemies' AI, and fires when it holds a rocket and has a shot.
-class AutoPilot : public Component {
-public:
-    void FixedUpdate() override {
-        CarController* car = gameObject().GetComponent<CarController>();
-        if (!car) return;
-        GameObject* enemy = Nearest();
-        if (!enemy) {
-            car->throttle = 0;
-            car->brake = true;
-            return;
-        }
-        ChaseTuning tuning;
-        tuning.aggression = 0.9f;
-        tuning.steerGain = 3;
-        DriveAt(*car, *enemy, tuning, chase_);
-        sinceShot_ += Time::fixedDeltaTime();
-        UIController* ui = gameObject().engine().FindObjectOfType<UIController>();
-        if (!ui || !ui->RocketBtn || !ui->RocketBtn->activeInHierarchy() || sinceShot_ < kFireEvery)
-            return;
-        const Vec3 to = enemy->transform().position() - transform().position();
-        const Vec3 local = transform().rotation().Inverse() * to;
-        const float heading = std::atan2(local.x, local.z) / 3.14159265f;
-        if (to.Magnitude() < kFireRange && std::fabs(heading) < kFireCone) {
-            sinceShot_ = 0;
-            ui->ShootRocket();
-        }
-    }
-
-private:
-    GameObject* Nearest() const {
-        GameObject* best = nullptr;
-        float bestDistance = std::numeric_limits<float>::max();
-        for (CarController* c : gameObject().engine().FindObjectsOfType<CarController>()) {
-            GameObject& o = c->gameObject();
-            if (!o.CompareTag("Enemy") || o.destroyRequested()) continue;
-            const float d = Vec3::Distance(o.transform().position(), transform().position());
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = &o;
-            }
-        }
-        return best;
-    }
-
-    ChaseState chase_;
-    float sinceShot_ = kFireEvery;
-};
 
 bool Shown(const Ref<GameObject>& panel) {
     return panel && panel->activeInHierarchy();
@@ -126,20 +72,20 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err, bo
     };
     for (int played = 0; played < levels; ++played) {
         // The battle's start sequence spawns the car in the scene's first frame.
-        for (int k = 0; k < 3 && !(GameManager::intance && GameManager::intance->PlayerCar); ++k)
-            frame();
+        for (int k = 0; k < 3 && !(GameManager::intance && PlayerCar(engine)); ++k) frame();
         if (closed) return 0;
         GameManager* gm = GameManager::intance;
         UIController* ui = engine.FindObjectOfType<UIController>();
-        if (!gm || !ui || !gm->PlayerCar) {
+        CarController* car = PlayerCar(engine);
+        if (!gm || !ui || !car) {
             err << "ramyard: autoplay: no battle to play\n";
             return 1;
         }
-        gm->PlayerCar->AddComponent<AutoPilot>();
+        car->gameObject().AddComponent<AutoPilot>();
         const int levelMode = prefs.GetInt(keys::CurrentMode, 0);
         const int level = gm->CurrentLevel;
         auto* manager = gm->Levels[static_cast<std::size_t>(level)]->GetComponent<LevelManager>();
-        auto* health = gm->PlayerCar->GetComponent<HealthManager>();
+        auto* health = car->gameObject().GetComponent<HealthManager>();
         // The last kill or the player's wreck decides the level; its panel follows a moment
         // later, and a level decided just before the give-up is not given up.
         auto decided = [&] {

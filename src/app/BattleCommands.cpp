@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/ScriptRunner.h"
@@ -13,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/ManualDriver.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/weapon/Rocket.h"
 
@@ -59,10 +61,8 @@ std::int64_t Times(ScriptArgs& a) {
     return times;
 }
 
-CarController& PlayerCar(ScriptRunner& runner) {
-    for (CarController* car : runner.engine().FindObjectsOfType<CarController>())
-        if (car->gameObject().CompareTag("Player") && !car->gameObject().destroyRequested())
-            return *car;
+CarController& ThePlayerCar(ScriptRunner& runner) {
+    if (CarController* car = PlayerCar(runner.engine())) return *car;
     throw ScriptError("no active player car");
 }
 
@@ -141,25 +141,27 @@ void AddBattleCommands(ScriptRunner& runner) {
         runner.RunFrames(1);
     });
 
-    runner.AddCommand("drive", "drive THROTTLE STEER [BRAKE]", [&runner](ScriptArgs& a) {
+    // The script's hands on the player's car: it takes the wheel with its first drive, and
+    // what it set holds until the next.
+    auto hands = std::make_shared<ManualDriver>();
+    runner.AddCommand("drive", "drive THROTTLE STEER [BRAKE]", [&runner, hands](ScriptArgs& a) {
         const auto throttle = static_cast<float>(a.Number("THROTTLE", -1, 1));
         const auto steer = static_cast<float>(a.Number("STEER", -1, 1));
         const bool brake = !a.AtEnd() && a.Number("BRAKE", -1, 1) > 0;
         a.End();
-        Ref<CarController> car(&PlayerCar(runner));
+        Ref<CarController> car(&ThePlayerCar(runner));
         RequireRunning(runner);
-        runner.engine().QueueInput([car, throttle, steer, brake] {
+        runner.engine().QueueInput([car, hands, throttle, steer, brake] {
             if (!car) return;
-            car->throttle = throttle;
-            car->steer = steer;
-            car->brake = brake;
+            car->SetDriver(hands.get());
+            hands->controls = {throttle, steer, brake};
         });
         runner.RunFrames(1);
     });
 
     runner.AddCommand("fire", "fire", [&runner](ScriptArgs& a) {
         a.End();
-        CarController& car = PlayerCar(runner);
+        CarController& car = ThePlayerCar(runner);
         auto* launcher = car.gameObject().GetComponentInChildren<LauncherController>();
         if (!launcher) throw ScriptError("the player car has no active launcher");
         RequireRunning(runner);
@@ -200,8 +202,8 @@ void AddBattleCommands(ScriptRunner& runner) {
         Engine& engine = runner.engine();
         engine.QueueInput([&engine, on] {
             // Parked drivers brake; without a world nothing moves, so switching them off will do.
-            if (PhysicsWorld* world = PhysicsWorld::For(engine))
-                world->driversOn = on;
+            if (PhysicsWorld::For(engine))
+                AIDriver::SetDriversOn(engine, on);
             else
                 for (AIDriver* driver : engine.FindObjectsOfType<AIDriver>())
                     driver->SetEnabled(on);

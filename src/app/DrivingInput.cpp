@@ -44,8 +44,8 @@ void ApplyKey(HeldKeys& keys, Key key, bool down) {
     }
 }
 
-DrivingControls MapDriving(const HeldKeys& keys, const std::vector<Vec2>& pointers,
-                           const ControllerState& controller, int w, int h) {
+CarControls MapDriving(const HeldKeys& keys, const std::vector<Vec2>& pointers,
+                       const ControllerState& controller, int w, int h) {
     bool left = keys.left, right = keys.right, gas = keys.up, brake = keys.down;
     const auto pads = TouchPads(w, h);
     for (Vec2 p : pointers) {
@@ -54,7 +54,7 @@ DrivingControls MapDriving(const HeldKeys& keys, const std::vector<Vec2>& pointe
         gas = gas || pads[static_cast<int>(TouchPad::Gas)].Contains(p.x, p.y);
         brake = brake || pads[static_cast<int>(TouchPad::Brake)].Contains(p.x, p.y);
     }
-    DrivingControls c;
+    CarControls c;
     c.steer = static_cast<float>(right) - static_cast<float>(left);
     c.throttle = static_cast<float>(gas) - static_cast<float>(brake);
     if (controller.connected) {

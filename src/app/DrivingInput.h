@@ -6,16 +6,10 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/vehicle/CarDriver.h"
 #include "platform/window/Window.h"
 
 namespace ry {
-
-struct DrivingControls {
-    float throttle = 0;  // -1 (reverse) .. 1
-    float steer = 0;     // -1 left .. 1 right
-    bool brake = false;
-    constexpr bool operator==(const DrivingControls&) const = default;
-};
 
 struct HeldKeys {
     bool left = false, right = false, up = false, down = false;
@@ -31,8 +25,9 @@ std::array<Rect, 4> TouchPads(int w, int h);
 // Keys held (set by key-down, cleared by key-up) for a key event; other keys change nothing.
 void ApplyKey(HeldKeys& keys, Key key, bool down);
 
-// `pointers`: positions of the pointers held down that the UI did not take.
-DrivingControls MapDriving(const HeldKeys& keys, const std::vector<Vec2>& pointers,
-                           const ControllerState& controller, int w, int h);
+// The held controls (no presses: those are edges the window sees as they come). `pointers`:
+// positions of the pointers held down that the UI did not take.
+CarControls MapDriving(const HeldKeys& keys, const std::vector<Vec2>& pointers,
+                       const ControllerState& controller, int w, int h);
 
 }  // namespace ry

@@ -18,6 +18,7 @@
 #include "platform/net/ImageCache.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/SqlitePreferenceStore.h"
+#include "platform/vehicle/Vehicles.h"
 #include "progress/SceneId.h"
 
 namespace ry {
@@ -70,6 +71,7 @@ Game::Game(const GameSetup& setup, std::ostream& err)
     engine_->SetHttp(http_.get());
     engine_->SetImageCache(images_.get());
     physics_ = std::make_unique<PhysicsWorld>(*engine_);
+    Vehicles::Install(*physics_);
     RegisterScenes(*engine_, services_);
     backend_ = std::make_unique<HeadlessBackend>();
     engine_->SetPresent([this] { backend_->Present(*this); });

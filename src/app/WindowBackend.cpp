@@ -12,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/PlayerInput.h"
 #include "app/RunFiles.h"
 #include "app/ScriptRunner.h"
 #include "platform/device/DesktopDevice.h"
@@ -22,7 +23,6 @@
 #include "platform/render/UiBatch.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/sound/mixer/MixerAudio.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -36,8 +36,6 @@ namespace {
 // Escape (and a phone's back button) takes the way out the screen offers, the nearest first.
 constexpr std::array<std::string_view, 5> kBackButtons{"CloseBtn", "BackBtn", "NoBtn", "ResumeBtn",
                                                        "PauseBtn"};
-constexpr std::array<std::string_view, 1> kRocketButton{"RocketBtn"};
-constexpr std::array<std::string_view, 1> kCameraButton{"CameraBtn"};
 constexpr std::array<const char*, 4> kPadIcons{"\u25C0", "\u25B6", "\u25B2", "\u25BC"};
 
 // The widget a press at the point reaches: the nearest enabled control at or above the
@@ -48,26 +46,6 @@ Selectable* ControlAt(Engine& engine, float x, float y, int w, int h) {
         for (auto* s : o->GetComponents<Selectable>())
             if (s->isActiveAndEnabled()) return s;
     return nullptr;
-}
-
-CarController* PlayerCar(Engine& engine) {
-    for (CarController* car : engine.FindObjectsOfType<CarController>())
-        if (car->CompareTag("Player") && !car->HasAIController()) return car;
-    return nullptr;
-}
-
-// Presses the first usable button of the names, in the order given.
-template <std::size_t N>
-void PressNamed(Engine& engine, const std::array<std::string_view, N>& names) {
-    const auto buttons = engine.FindObjectsOfType<Button>();
-    for (std::string_view name : names)
-        for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
-            if ((*it)->name() == name && (*it)->IsInteractable()) {
-                engine.QueueInput([button = Ref<Button>(*it)] {
-                    if (button) button->Click();
-                });
-                return;
-            }
 }
 
 void SliderTo(Engine& engine, Slider& slider, float x, int w, int h) {
@@ -211,10 +189,10 @@ void WindowBackend::Key(Game& game, const WindowEvent& e) {
             PressNamed(engine, kBackButtons);
             break;
         case Key::Space:
-            PressNamed(engine, kRocketButton);
+            input_.Press(engine, {.fire = true});
             break;
         case Key::C:
-            PressNamed(engine, kCameraButton);
+            input_.Press(engine, {.camera = true});
             break;
         default:
             break;
@@ -227,21 +205,9 @@ void WindowBackend::ApplyDriving(Game& game) {
     for (const auto& [id, press] : presses_)
         if (!press.control) held.push_back(press.at);
     const ControllerState pad = window_->controller();
-    const DrivingControls controls =
-        MapDriving(keys_, padsShown_ ? held : std::vector<Vec2>{}, pad, width_, height_);
-    // Only changes are written, so a car nobody touches keeps what the game gave it.
-    if (!(controls == lastControls_)) {
-        lastControls_ = controls;
-        engine.QueueInput([&engine, controls] {
-            if (CarController* car = PlayerCar(engine)) {
-                car->throttle = controls.throttle;
-                car->steer = controls.steer;
-                car->brake = controls.brake;
-            }
-        });
-    }
-    if (pad.fire && !lastFire_) PressNamed(engine, kRocketButton);
-    if (pad.camera && !lastCamera_) PressNamed(engine, kCameraButton);
+    input_.Hold(engine,
+                MapDriving(keys_, padsShown_ ? held : std::vector<Vec2>{}, pad, width_, height_));
+    input_.Press(engine, {.fire = pad.fire && !lastFire_, .camera = pad.camera && !lastCamera_});
     if ((pad.pause && !lastPause_) || (pad.back && !lastBack_)) PressNamed(engine, kBackButtons);
     lastFire_ = pad.fire;
     lastCamera_ = pad.camera;

@@ -14,6 +14,7 @@
 
 #include "app/Backend.h"
 #include "app/DrivingInput.h"
+#include "app/PlayerInput.h"
 #include "platform/engine/Object.h"
 #include "platform/window/Window.h"
 
@@ -74,7 +75,7 @@ private:
     std::map<long long, Press> presses_;
     Ref<GameObject> focused_;
     HeldKeys keys_;
-    DrivingControls lastControls_;
+    PlayerInput input_;
     bool lastFire_ = false, lastCamera_ = false, lastPause_ = false, lastBack_ = false;
     bool padsShown_ = false;
     bool touchPads_ = true;

@@ -12,7 +12,7 @@ Vec2 Centre(Rect r) {
 TEST(DrivingInput, KeysArrowsAndWasdMapToThrottleAndSteering) {
     struct Case {
         std::vector<Key> held;
-        DrivingControls expected;
+        CarControls expected;
     } cases[] = {
         {{}, {0, 0, false}},
         {{Key::Up}, {1, 0, false}},
@@ -30,7 +30,7 @@ TEST(DrivingInput, KeysArrowsAndWasdMapToThrottleAndSteering) {
     HeldKeys keys;
     ApplyKey(keys, Key::Up, true);
     ApplyKey(keys, Key::Up, false);
-    EXPECT_EQ(MapDriving(keys, {}, {}, 1280, 720), DrivingControls{});
+    EXPECT_EQ(MapDriving(keys, {}, {}, 1280, 720), CarControls{});
 }
 
 TEST(DrivingInput, TouchPadsSitAtTheEdgesAndDriveWhileHeld) {
@@ -44,13 +44,13 @@ TEST(DrivingInput, TouchPadsSitAtTheEdgesAndDriveWhileHeld) {
         EXPECT_LT(brake.x + brake.width, gas.x) << w;
         EXPECT_LE(gas.y + gas.height, static_cast<float>(h)) << w;
         EXPECT_EQ(MapDriving({}, {Centre(left), Centre(gas)}, {}, w, h),
-                  (DrivingControls{1, -1, false}));
+                  (CarControls{1, -1, false}));
         EXPECT_EQ(MapDriving({}, {Centre(brake), Centre(pads[1])}, {}, w, h),
-                  (DrivingControls{-1, 1, true}));
+                  (CarControls{-1, 1, true}));
         // A finger between the pads drives nothing.
         EXPECT_EQ(
             MapDriving({}, {{static_cast<float>(w) / 2, static_cast<float>(h) / 2}}, {}, w, h),
-            DrivingControls{});
+            CarControls{});
     }
 }
 
@@ -59,17 +59,17 @@ TEST(DrivingInput, AControllerAddsItsStickAndTriggersWithADeadZone) {
     pad.connected = true;
     pad.steer = 0.1f;  // resting stick drift
     pad.throttle = 0.6f;
-    EXPECT_EQ(MapDriving({}, {}, pad, 1280, 720), (DrivingControls{0.6f, 0, false}));
+    EXPECT_EQ(MapDriving({}, {}, pad, 1280, 720), (CarControls{0.6f, 0, false}));
     pad.steer = -0.8f;
     pad.brake = 0.9f;
     pad.throttle = 0;
-    EXPECT_EQ(MapDriving({}, {}, pad, 1280, 720), (DrivingControls{-0.9f, -0.8f, true}));
+    EXPECT_EQ(MapDriving({}, {}, pad, 1280, 720), (CarControls{-0.9f, -0.8f, true}));
     // Keys and stick together stay within range.
     HeldKeys keys;
     ApplyKey(keys, Key::Left, true);
     EXPECT_FLOAT_EQ(MapDriving(keys, {}, pad, 1280, 720).steer, -1);
     pad.connected = false;
-    EXPECT_EQ(MapDriving({}, {}, pad, 1280, 720), DrivingControls{});
+    EXPECT_EQ(MapDriving({}, {}, pad, 1280, 720), CarControls{});
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "battle/HealthManager.h"
 #include "content/BattleContent.h"
 #include "platform/content/Content.h"
-#include "platform/physics/PhysicsTestScene.h"
+#include "platform/vehicle/VehicleTestScene.h"
 #include "platform/weapon/Rocket.h"
 
 namespace ry::test {
@@ -32,7 +32,7 @@ struct Case {
     int healthA, healthB;
 };
 
-class ContactDamageTest : public ::testing::TestWithParam<Case>, public PhysicsTestScene {
+class ContactDamageTest : public ::testing::TestWithParam<Case>, public VehicleTestScene {
 protected:
     void SetUp() override { InstallBattleRules(); }
     void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
@@ -42,7 +42,7 @@ protected:
         if (tag == "Enemy") car->gameObject().AddComponent<AIDriver>()->SetEnabled(false);
         car->maxSpeed = GetParam().topSpeed;
         car->minCollisionForce = ShippedThreshold();
-        car->throttle = 1;
+        Hands(car).throttle = 1;
         return car;
     }
 };

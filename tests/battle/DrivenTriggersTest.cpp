@@ -4,12 +4,12 @@
 #include "battle/HealerManager.h"
 #include "battle/HealthManager.h"
 #include "battle/Pickables.h"
-#include "platform/physics/PhysicsTestScene.h"
+#include "platform/vehicle/VehicleTestScene.h"
 
 namespace ry::test {
 namespace {
 
-class DrivenTriggersTest : public ::testing::Test, public PhysicsTestScene {
+class DrivenTriggersTest : public ::testing::Test, public VehicleTestScene {
 protected:
     void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
 
@@ -36,7 +36,7 @@ TEST_F(DrivenTriggersTest, DrivingThroughAHealingZoneAndAPickUpTakesThem) {
     health->max_health = 40;
     CarController* enemy = Car("Enemy", {20, 0.8f, 0}, 0, "Enemy");
     enemy->gameObject().AddComponent<HealthManager>();
-    player->throttle = enemy->throttle = 1;
+    Hands(player).throttle = Hands(enemy).throttle = 1;
     w.Wait(4);
 
     EXPECT_GT(player->transform().position().z, 25.0f);

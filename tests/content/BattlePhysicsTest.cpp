@@ -8,6 +8,7 @@
 #include "platform/content/Content.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/Vehicles.h"
 #include "progress/Keys.h"
 #include "progress/SceneId.h"
 #include "support/TestWorld.h"
@@ -27,6 +28,7 @@ TEST_P(BattlePhysicsTest, NoCarFallsThroughTheArenaOrLeavesIt) {
     const Case c = GetParam();
     TestWorld w;
     PhysicsWorld physics(w.engine);
+    Vehicles::Install(physics);
     ContentLibrary content;
     const auto scene =
         static_cast<int>(c.mode == GameMode::Derby ? SceneId::Derby : SceneId::WhirlPool);

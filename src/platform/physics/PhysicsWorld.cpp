@@ -14,8 +14,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/physics/BulletBody.h"
 #include "platform/physics/Collider.h"
-#include "platform/vehicle/CarController.h"
 
 namespace ry {
 namespace {
@@ -25,41 +25,9 @@ constexpr int kStaticGroup = 1;
 constexpr int kBodyGroup = 2;
 constexpr int kTriggerGroup = 4;
 constexpr int kSolidMask = kStaticGroup | kBodyGroup;
-constexpr float kGravity = 9.81f;
-// A car lying further over than this counts as on its side or roof.
-constexpr float kUprightLimit = 0.3f;
-// ... and only while it has all but stopped: a car tumbling across a ramp is left alone.
-constexpr float kStillSpeed = 3.0f;
-constexpr float kRightingLift = 1.5f;
-// Fewer wheels than this on the ground and a car can neither drive nor steer.
-constexpr int kGripWheels = 2;
-constexpr float kReverseShare = 0.5f;  // of top speed, backwards
-constexpr float kCoastBrake = 0.04f;   // of the brake force, with no throttle
-constexpr float kHoldSpeed = 1.0f;     // m/s
-
-btVector3 Bt(Vec3 v) {
-    return {v.x, v.y, v.z};
-}
-btQuaternion Bt(Quat q) {
-    return {q.x, q.y, q.z, q.w};
-}
-Vec3 Ry(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-Quat Ry(const btQuaternion& q) {
-    return {q.x(), q.y(), q.z(), q.w()};
-}
 
 float MaxAbs(Vec3 v) {
     return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
-}
-
-// Wheels of a car are its sphere colliders on objects right below the root: the raycast
-// wheels stand in for them, so they do not join the body's shape.
-bool IsWheelOf(const Collider& c, const GameObject& owner) {
-    const GameObject& o = c.gameObject();
-    return dynamic_cast<const SphereCollider*>(&c) && o.transform().parent() &&
-           &o.transform().parent()->gameObject() == &owner;
 }
 
 // The object whose body a solid collider belongs to: the nearest object at or above it with
@@ -106,7 +74,11 @@ private:
     const btCollisionObject& self_;
 };
 
-struct Body {
+}  // namespace
+
+// One body of the world; what its extensions hold on to.
+struct PhysicsBody {
+    PhysicsWorld::Impl* world = nullptr;
     int id = 0;
     Ref<GameObject> object;
     BodyType type = BodyType::Static;
@@ -123,17 +95,21 @@ struct Body {
     Vec3 lastPosition{};
     Quat lastRotation{};
     Vec3 velocityBefore{};
-    // Cars.
-    Ref<CarController> car;
-    std::unique_ptr<WheelRaycaster> raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;
-    float upsideDown = 0;
+    std::vector<std::unique_ptr<BodyExtension>> extensions;
     // Triggers: the bodies inside after the last step.
     std::set<int> inside;
 
     btRigidBody* rigid() const { return btRigidBody::upcast(collisionObject.get()); }
-    GameObject* objectOrNull() const { return object.get(); }
+    bool LeavesOut(const Collider& part) const {
+        for (const auto& e : extensions)
+            if (!e->Shapes(part)) return true;
+        return false;
+    }
 };
+
+namespace {
+
+using Body = PhysicsBody;
 
 struct World {
     World() {
@@ -153,18 +129,13 @@ struct PairContact {
     float impulse = 0;
 };
 
-// A car's collision, held weakly until it is handed over after the step.
-struct CarHit {
-    Ref<CarController> car;
-    Ref<GameObject> other;
-    CarCollision collision;
-};
-
 }  // namespace
 
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& e) : engine(e) {}
     Engine& engine;
+    // Before the world and the bodies, so each extension goes before its extender.
+    std::vector<std::unique_ptr<BodyExtender>> extenders;
     std::unique_ptr<World> world;
     std::map<int, std::unique_ptr<Body>> bodies;  // by id: the order they joined
     std::unordered_map<const Collider*, int> bodyOf;
@@ -234,6 +205,7 @@ struct PhysicsWorld::Impl {
 
     Body& NewBody(GameObject& object) {
         auto body = std::make_unique<Body>();
+        body->world = this;
         body->id = nextId++;
         body->object = &object;
         Body& ref = *body;
@@ -291,9 +263,11 @@ struct PhysicsWorld::Impl {
     void AddMoving(GameObject& owner, std::vector<Collider*> parts, Vec3 velocity, Vec3 spin) {
         Body& body = NewBody(owner);
         auto compound = std::make_unique<btCompoundShape>();
-        CarController* car = owner.GetComponent<CarController>();
-        body.car = car;
-        if (car) body.comOffset = {0, -car->centerOfMassDrop, 0};
+        BodyPlan plan;
+        for (auto& extender : extenders)
+            if (auto extension = extender->Extend(owner, plan))
+                body.extensions.push_back(std::move(extension));
+        body.comOffset = plan.origin;
         const Transform& o = owner.transform();
         const Quat toOwner = o.rotation().Inverse();
         Collider* main = nullptr;
@@ -304,7 +278,7 @@ struct PhysicsWorld::Impl {
                 if (!main) main = c;
                 body.mass += c->mass;
             }
-            if (car && IsWheelOf(*c, owner)) continue;
+            if (body.LeavesOut(*c)) continue;
             auto shape = ShapeOf(*c, body);
             if (!shape || dynamic_cast<MeshCollider*>(c)) continue;
             const Vec3 at = toOwner * (c->transform().TransformPoint(c->center) - o.position());
@@ -334,35 +308,10 @@ struct PhysicsWorld::Impl {
         Place(body, *rigid, nullptr);
         rigid->setLinearVelocity(Bt(velocity));
         rigid->setAngularVelocity(Bt(spin));
-        if (kinematic || car) rigid->setActivationState(DISABLE_DEACTIVATION);
+        if (kinematic || plan.keepAwake) rigid->setActivationState(DISABLE_DEACTIVATION);
         Dynamics().addRigidBody(rigid.get(), kBodyGroup, kSolidMask | kTriggerGroup);
         body.collisionObject = std::move(rigid);
-        if (car && !kinematic) AddVehicle(body, *car);
-    }
-
-    void AddVehicle(Body& body, const CarController& car) {
-        btRigidBody* chassis = body.rigid();
-        body.raycaster = std::make_unique<WheelRaycaster>(Dynamics(), *chassis);
-        btRaycastVehicle::btVehicleTuning tuning;
-        body.vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, body.raycaster.get());
-        body.vehicle->setCoordinateSystem(0, 1, 2);
-        const float hub = car.wheelHeight + car.suspensionRestLength - body.comOffset.y;
-        for (int k = 0; k < 4; ++k) {
-            const bool front = k < 2;
-            const float side = (k % 2 == 0) ? -1.0f : 1.0f;
-            const btVector3 at(side * car.wheelTrack, hub, (front ? 1.0f : -1.0f) * car.wheelBase);
-            btWheelInfo& wheel =
-                body.vehicle->addWheel(at, {0, -1, 0}, {-1, 0, 0}, car.suspensionRestLength,
-                                       car.wheelRadius, tuning, front);
-            wheel.m_suspensionStiffness = car.suspensionStiffness;
-            wheel.m_wheelsDampingRelaxation = car.suspensionDamping;
-            wheel.m_wheelsDampingCompression = car.suspensionCompression;
-            wheel.m_frictionSlip = car.grip;
-            wheel.m_rollInfluence = car.rollInfluence;
-            wheel.m_maxSuspensionTravelCm = car.suspensionRestLength * 100;
-            wheel.m_maxSuspensionForce = body.mass * kGravity * 4;
-        }
-        Dynamics().addVehicle(body.vehicle.get());
+        for (auto& extension : body.extensions) extension->Built(body, body.type);
     }
 
     void DropBody(int id) {
@@ -370,7 +319,7 @@ struct PhysicsWorld::Impl {
         if (it == bodies.end()) return;
         Body& body = *it->second;
         if (world) {
-            if (body.vehicle) world->dynamics.removeVehicle(body.vehicle.get());
+            for (auto& extension : body.extensions) extension->Dropped();
             if (btRigidBody* r = body.rigid())
                 world->dynamics.removeRigidBody(r);
             else
@@ -442,62 +391,9 @@ struct PhysicsWorld::Impl {
             rigid->setLinearVelocity({0, 0, 0});
             rigid->setAngularVelocity({0, 0, 0});
             rigid->clearForces();
-            if (body.vehicle) body.vehicle->resetSuspension();
+            for (auto& extension : body.extensions) extension->Placed();
         }
         body.velocityBefore = Ry(rigid->getLinearVelocity());
-    }
-
-    void Drive(Body& body, float dt) {
-        CarController* car = body.car.get();
-        btRaycastVehicle* v = body.vehicle.get();
-        if (!car || !v) return;
-        btRigidBody* chassis = body.rigid();
-        const btMatrix3x3& basis = chassis->getWorldTransform().getBasis();
-        const btVector3 forward = basis.getColumn(2);
-        const btVector3 up = basis.getColumn(1);
-        const float speed = chassis->getLinearVelocity().dot(forward);
-        const float throttle = std::clamp(car->throttle, -1.0f, 1.0f);
-        const float steer = std::clamp(car->steer, -1.0f, 1.0f);
-
-        float force = car->engineForce * throttle;
-        if (throttle > 0 && speed >= car->maxSpeed * throttle) force = 0;
-        if (throttle < 0 && -speed >= car->maxSpeed * kReverseShare * -throttle) force = 0;
-        float brake = car->brake ? car->brakeForce : 0.0f;
-        // Off the throttle a car slows by itself and, all but stopped, holds where it is, on a
-        // slope too.
-        if (throttle == 0 && !car->brake)
-            brake = std::fabs(speed) < kHoldSpeed ? car->brakeForce : car->brakeForce * kCoastBrake;
-        // Less lock at speed, as a driver would: full lock at 20 m/s would roll the car.
-        const float lock = car->maxSteer / (1 + std::fabs(speed) / 20.0f);
-        const float angle = steer * lock * static_cast<float>(SIMD_RADS_PER_DEG);
-        for (int k = 0; k < 4; ++k) {
-            const bool front = k < 2;
-            v->setSteeringValue(front ? angle : 0.0f, k);
-            v->applyEngineForce(front ? 0.0f : force / 2, k);
-            v->setBrake(brake, k);
-        }
-
-        // Back on its wheels after lying over for a while, or after hanging on a prop with
-        // its wheels in the air; a stranded car goes back the way it came, off the prop.
-        const bool over = up.y() < kUprightLimit;
-        int touching = 0;
-        for (int k = 0; k < v->getNumWheels(); ++k)
-            if (v->getWheelInfo(k).m_raycastInfo.m_isInContact) ++touching;
-        const bool stranded = touching < kGripWheels;
-        const bool still = chassis->getLinearVelocity().length() < kStillSpeed;
-        body.upsideDown = (over || stranded) && still ? body.upsideDown + dt : 0.0f;
-        if (body.upsideDown >= car->selfRightSeconds) {
-            body.upsideDown = 0;
-            const float yaw = std::atan2(forward.x(), forward.z()) * SIMD_DEGS_PER_RAD;
-            Transform& t = body.object->transform();
-            Vec3 at = t.position() + Vec3{0, kRightingLift, 0};
-            if (!over) {
-                const Vec3 back = Quat::AngleAxis(yaw, Vec3::up()) * Vec3{0, 0, -1};
-                at += back * (car->wheelBase * 2 + car->wheelRadius * 2);
-            }
-            t.SetPositionAndRotation(at, Quat::AngleAxis(yaw, Vec3::up()));
-            SyncIn(body);
-        }
     }
 
     void SyncOut(Body& body) {
@@ -512,11 +408,11 @@ struct PhysicsWorld::Impl {
         body.lastRotation = t.rotation();
     }
 
-    float MassOf(const Body& b) const {
+    float MovableMass(const Body& b) const {
         return b.type == BodyType::Dynamic ? b.mass : 0.0f;  // 0: immovable
     }
 
-    void Collisions(std::vector<CarHit>& out) {
+    void Collisions() {
         std::map<std::pair<int, int>, PairContact> now;
         btDispatcher& dispatcher = world->dispatcher;
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
@@ -537,18 +433,19 @@ struct PhysicsWorld::Impl {
             if (contact.count == 0 || touching.count(key)) continue;
             Body& a = *bodies.at(key.first);
             Body& b = *bodies.at(key.second);
-            const float ma = MassOf(a), mb = MassOf(b);
+            const float ma = MovableMass(a), mb = MovableMass(b);
             if (ma == 0 && mb == 0) continue;
             // The impulse per unit of the pair's reduced mass is the closing speed the
             // contact took away: comparable with the relative speed, whatever the masses.
             const float reduced = ma == 0 ? mb : mb == 0 ? ma : ma * mb / (ma + mb);
-            CarCollision c;
+            BodyCollision c;
             c.contactCount = contact.count;
             c.relativeSpeed = (a.velocityBefore - b.velocityBefore).Magnitude();
             c.impact = contact.impulse / reduced;
             for (auto [self, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-                if (!self->car || !other->object) continue;
-                out.push_back({self->car, other->object, c});
+                GameObject* with = other->object.get();
+                if (!with) continue;
+                for (auto& extension : self->extensions) extension->Collided(*with, c);
             }
         }
         touching.clear();
@@ -635,26 +532,16 @@ void PhysicsWorld::Step(float dt) {
     m.Flush();
     if (!m.world) return;
     for (auto& [id, body] : m.bodies) m.SyncIn(*body);
-    for (auto& [id, body] : m.bodies) m.Drive(*body, dt);
+    for (auto& [id, body] : m.bodies)
+        for (auto& extension : body->extensions) extension->BeforeStep(dt);
     m.world->dynamics.stepSimulation(dt, 0);
     ++m.steps;
     for (auto& [id, body] : m.bodies) m.SyncOut(*body);
 
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entries;
     m.Triggers(entries);
-    std::vector<CarHit> hits;
-    m.Collisions(hits);
-
-    for (CarHit& hit : hits) {
-        CarController* car = hit.car.get();
-        hit.collision.other = hit.other.get();
-        if (!car || !hit.collision.other || !car->isActiveAndEnabled()) continue;
-        try {
-            car->HandleCollision(hit.collision);
-        } catch (const std::exception& e) {
-            m.engine.ReportError(car, e.what());
-        }
-    }
+    m.Collisions();
+    for (auto& extender : m.extenders) extender->AfterStep();
     // Trigger entries reach the game after the step's collisions, as the engine's frame says.
     for (auto& [trigger, other] : entries)
         if (trigger && other) DeliverTriggerEnter(*trigger, *other);
@@ -804,26 +691,26 @@ void PhysicsWorld::Teleport(GameObject& object, Vec3 position, Quat rotation) {
     if (Body* body = impl_->BodyAtOrAbove(object)) impl_->SyncIn(*body);
 }
 
-std::optional<CarState> PhysicsWorld::StateOf(const CarController& car) {
-    impl_->Flush();
-    Body* body = impl_->BodyOf(&car.gameObject());
-    if (!body || !body->vehicle) return std::nullopt;
-    btRigidBody* chassis = body->rigid();
-    CarState s;
-    s.velocity = Ry(chassis->getLinearVelocity());
-    s.forwardSpeed =
-        chassis->getLinearVelocity().dot(chassis->getWorldTransform().getBasis().getColumn(2));
-    for (int k = 0; k < body->vehicle->getNumWheels(); ++k)
-        if (body->vehicle->getWheelInfo(k).m_raycastInfo.m_isInContact) ++s.wheelsOnGround;
-    s.upsideDownSeconds = body->upsideDown;
-    return s;
-}
-
 Vec3 PhysicsWorld::VelocityOf(const GameObject& object) {
     impl_->Flush();
     Body* body = impl_->BodyAtOrAbove(object);
     if (!body || !body->rigid()) return {};
     return Ry(body->rigid()->getLinearVelocity());
+}
+
+void PhysicsWorld::AddExtender(std::unique_ptr<BodyExtender> extender) {
+    impl_->extenders.push_back(std::move(extender));
+}
+
+std::span<const std::unique_ptr<BodyExtender>> PhysicsWorld::Extenders() const {
+    return impl_->extenders;
+}
+
+std::span<const std::unique_ptr<BodyExtension>> PhysicsWorld::ExtensionsOf(
+    const GameObject& object) {
+    impl_->Flush();
+    if (Body* body = impl_->BodyOf(&object)) return body->extensions;
+    return {};
 }
 
 int PhysicsWorld::bodyCount() const {
@@ -832,6 +719,26 @@ int PhysicsWorld::bodyCount() const {
 
 int PhysicsWorld::stepCount() const {
     return impl_->steps;
+}
+
+btRigidBody& RigidBodyOf(PhysicsBody& body) {
+    return *body.rigid();
+}
+
+btDiscreteDynamicsWorld& DynamicsOf(PhysicsBody& body) {
+    return body.world->Dynamics();
+}
+
+float MassOf(const PhysicsBody& body) {
+    return body.mass;
+}
+
+std::unique_ptr<btVehicleRaycaster> WheelRaycasterFor(PhysicsBody& body) {
+    return std::make_unique<WheelRaycaster>(body.world->Dynamics(), *body.rigid());
+}
+
+void PlaceFromObject(PhysicsBody& body) {
+    body.world->SyncIn(body);
 }
 
 }  // namespace ry

@@ -2,18 +2,20 @@
 // The physics service: beside the store and the device, one per engine. It keeps one Bullet
 // world for the scene that is loaded (the world is made fresh when the first collider of a
 // scene joins and dropped when the last one leaves), steps it once per fixed step, and after
-// the step hands the game what happened: trigger entries through the engine, damaging
-// collisions to the cars. Nothing of the game runs inside Bullet; no Bullet type shows here.
+// the step hands the game what happened: trigger entries through the engine, new contacts to
+// the bodies' extensions (the vehicle package's cars). Nothing of the game runs inside
+// Bullet; no Bullet type shows here.
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/Math.h"
+#include "platform/physics/BodyExtension.h"
 
 namespace ry {
 
-class CarController;
 class Collider;
 class Engine;
 class GameObject;
@@ -24,14 +26,6 @@ struct RaycastHit {
     Vec3 point{};
     Vec3 normal{};
     float distance = 0;
-};
-
-// What the world knows of one car, for drivers and tests.
-struct CarState {
-    Vec3 velocity{};
-    float forwardSpeed = 0;  // m/s along the car's forward axis
-    int wheelsOnGround = 0;
-    float upsideDownSeconds = 0;
 };
 
 class PhysicsWorld : public EngineSystem {
@@ -67,18 +61,36 @@ public:
 
     // Places a body (any object of it) and stops it; an object without a body just moves.
     void Teleport(GameObject& object, Vec3 position, Quat rotation);
-    std::optional<CarState> StateOf(const CarController& car);
     Vec3 VelocityOf(const GameObject& object);
 
-    // Whether AI drivers drive (a script's `ai off` parks them, those spawned later too, for
-    // the rest of the run).
-    bool driversOn = true;
+    // Extends the moving bodies built from now on (add it before the scene's bodies join);
+    // kept for the world's life, asked in the order added.
+    void AddExtender(std::unique_ptr<BodyExtender> extender);
+    template <class T>
+    T* Extender() const {
+        for (const auto& e : Extenders())
+            if (auto* t = dynamic_cast<T*>(e.get())) return t;
+        return nullptr;
+    }
+    // The extension of type T of the body that `object` itself makes; null for an object
+    // without one, a trigger or a static collider.
+    template <class T>
+    T* ExtensionOf(const GameObject& object) {
+        for (const auto& e : ExtensionsOf(object))
+            if (auto* t = dynamic_cast<T*>(e.get())) return t;
+        return nullptr;
+    }
 
     int bodyCount() const;
     int stepCount() const;
 
 private:
+    friend struct PhysicsBody;
     struct Impl;
+
+    std::span<const std::unique_ptr<BodyExtender>> Extenders() const;
+    std::span<const std::unique_ptr<BodyExtension>> ExtensionsOf(const GameObject& object);
+
     std::unique_ptr<Impl> impl_;
 };
 

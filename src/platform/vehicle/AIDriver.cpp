@@ -1,17 +1,16 @@
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/Vehicles.h"
 
 namespace ry {
 namespace {
 
-constexpr std::string_view kTargetTag = "Player";
 constexpr float kPi = 3.14159265358979f;
 constexpr float kFeelerAngle = 28;  // degrees either side of the nose
 constexpr float kFeelerHeight = 0.3f;
@@ -29,37 +28,36 @@ constexpr float kLongestReverse = 2;  // s
 constexpr float kCrawlThrottle = 0.25f;
 constexpr float kBrakeOverSpeed = 1.4f;
 
+// Whether the run's AI drivers drive.
+struct AIDrivers {
+    bool on = true;
+};
+
 // A manoeuvre of fixed controls for `seconds`, from this step on.
-void Begin(CarController& car, ChaseState& chase, float seconds, float throttle, float steer) {
+void Begin(CarControls& controls, ChaseState& chase, float seconds, float throttle, float steer) {
     chase.recovering = seconds;
     chase.recoverThrottle = throttle;
     chase.recoverSteer = steer;
-    car.throttle = throttle;
-    car.steer = steer;
-    car.brake = false;
-}
-
-GameObject* FindTarget(const Engine& engine) {
-    for (GameObject* o : engine.Objects())
-        if (o->activeInHierarchy() && o->CompareTag(kTargetTag)) return o;
-    return nullptr;
+    controls.throttle = throttle;
+    controls.steer = steer;
+    controls.brake = false;
 }
 
 }  // namespace
 
-void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuning,
-             ChaseState& chase) {
+void DriveAt(const CarController& car, const GameObject& goal, const ChaseTuning& tuning,
+             ChaseState& chase, CarControls& controls) {
     const float dt = Time::fixedDeltaTime();
     PhysicsWorld* world = PhysicsWorld::For(car.gameObject().engine());
-    const auto state = world ? world->StateOf(car) : std::nullopt;
+    const auto state = Vehicles::StateOf(car);
     const float speed = state ? state->forwardSpeed : 0.0f;
 
     if (chase.recovering > 0) {
         // Backing off (or pulling away) with the wheels turned the other way round.
         chase.recovering -= dt;
-        car.throttle = chase.recoverThrottle;
-        car.steer = chase.recoverSteer;
-        car.brake = false;
+        controls.throttle = chase.recoverThrottle;
+        controls.steer = chase.recoverSteer;
+        controls.brake = false;
         return;
     }
 
@@ -119,7 +117,7 @@ void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuni
         if (chase.reversingFor > kLongestReverse) {
             // A target that keeps level with a reversing car is met nose first instead.
             chase.reversingFor = 0;
-            Begin(car, chase, tuning.recoverSeconds, 1, heading >= 0 ? 1.0f : -1.0f);
+            Begin(controls, chase, tuning.recoverSeconds, 1, heading >= 0 ? 1.0f : -1.0f);
             return;
         }
         if (behind) {
@@ -128,7 +126,7 @@ void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuni
             brake = false;
         }
         // Stuck on anything, forwards or backwards: drive the other way with the other lock.
-        const bool pushing = std::fabs(car.throttle) > 0.5f;
+        const bool pushing = std::fabs(controls.throttle) > 0.5f;
         const bool still = std::fabs(speed) < kStuckSpeed;
         chase.stuckFor = pushing && still ? chase.stuckFor + dt : 0.0f;
         // Against the target and not closing on it fast enough to damage it: after a ram,
@@ -146,7 +144,7 @@ void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuni
         chase.circlingSide = side;
         if (chase.circlingFor >= tuning.circlingSeconds) {
             chase.circlingFor = 0;
-            Begin(car, chase, tuning.recoverSeconds * (2 - tuning.aggression), 1, 0);
+            Begin(controls, chase, tuning.recoverSeconds * (2 - tuning.aggression), 1, 0);
             return;
         }
         const bool stuck = chase.stuckFor >= tuning.stuckSeconds;
@@ -159,38 +157,59 @@ void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuni
             const float ahead =
                 Vec3::Dot(goal.transform().position() - self.position(), self.forward());
             const float away =
-                pressed ? (ahead > 0 ? -1.0f : 1.0f) : (car.throttle < 0 ? 1.0f : -1.0f);
+                pressed ? (ahead > 0 ? -1.0f : 1.0f) : (controls.throttle < 0 ? 1.0f : -1.0f);
             chase.stuckFor = 0;
             chase.pinnedFor = 0;
             // Calmer drivers back off further, so that two cars do not come again in step.
-            Begin(car, chase, tuning.recoverSeconds * (2 - tuning.aggression), away,
+            Begin(controls, chase, tuning.recoverSeconds * (2 - tuning.aggression), away,
                   (steer >= 0 ? -1.0f : 1.0f) * (away < 0 ? 1.0f : -1.0f));
             return;
         }
     }
-    car.throttle = throttle;
-    car.steer = steer;
-    car.brake = brake;
+    controls.throttle = throttle;
+    controls.steer = steer;
+    controls.brake = brake;
 }
 
 void AIDriver::FixedUpdate() {
-    if (!target) target = FindTarget(gameObject().engine());
+    Engine& engine = gameObject().engine();
+    if (!target)
+        if (CarController* player = PlayerCar(engine)) target = &player->gameObject();
     CarController* car = gameObject().GetComponent<CarController>();
     if (!car) return;
+    if (car->driver() != this) {
+        car->SetDriver(this);
+        controls_ = car->controls();
+    }
     GameObject* goal = target.get();
-    const PhysicsWorld* world = PhysicsWorld::For(gameObject().engine());
-    if (!goal || !goal->activeInHierarchy() || (world && !world->driversOn)) {
+    if (!goal || !goal->activeInHierarchy() || !DriversOn(engine)) {
         // A hidden or destroyed player (cut scene, lost level) leaves the enemies idle.
-        car->throttle = 0;
-        car->steer = 0;
-        car->brake = true;
+        controls_.throttle = 0;
+        controls_.steer = 0;
+        controls_.brake = true;
         return;
     }
     car->maxSpeed = std::min(car->maxSpeed, maxSpeed);
     ChaseTuning tuning;
     tuning.steerGain = steerGain;
     tuning.aggression = aggression;
-    DriveAt(*car, *goal, tuning, chase_);
+    DriveAt(*car, *goal, tuning, chase_, controls_);
+}
+
+void AIDriver::OnDestroy() {
+    if (CarController* driven = car()) driven->SetDriver(nullptr);
+}
+
+CarControls AIDriver::NextControls(const CarController& /*car*/) {
+    return controls_;
+}
+
+bool AIDriver::DriversOn(Engine& engine) {
+    return engine.State<AIDrivers>().on;
+}
+
+void AIDriver::SetDriversOn(Engine& engine, bool on) {
+    engine.State<AIDrivers>().on = on;
 }
 
 }  // namespace ry

@@ -1,10 +1,14 @@
 #include "platform/vehicle/CarController.h"
 
+#include <string_view>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
 namespace ry {
 namespace {
+
+constexpr std::string_view kPlayerTag = "Player";
 
 struct VehicleRules {
     CarController::DamageRule damage = nullptr;
@@ -18,6 +22,33 @@ CarController::DamageRule CarController::damageRule() {
 
 void CarController::SetDamageRule(DamageRule rule) {
     Engine::Current().State<VehicleRules>().damage = rule;
+}
+
+CarController::~CarController() {
+    SetDriver(nullptr);
+}
+
+void CarController::OnDestroy() {
+    SetDriver(nullptr);
+}
+
+void CarController::SetDriver(CarDriver* driver) {
+    if (driver_ == driver) return;
+    if (driver_) driver_->car_ = nullptr;
+    if (driver && driver->car_) driver->car_->driver_ = nullptr;
+    driver_ = driver;
+    if (driver) driver->car_ = this;
+}
+
+const CarControls& CarController::TakeControls() {
+    if (driver_) {
+        controls_ = driver_->NextControls(*this);
+    } else {
+        // Nobody at the wheel: the controls hold, a press does not.
+        controls_.fire = false;
+        controls_.camera = false;
+    }
+    return controls_;
 }
 
 bool CarController::HasAIController() const {
@@ -40,6 +71,14 @@ void CarController::HandleCollision(const CarCollision& c) {
 
 void CarController::ApplyDamageRule(GameObject& other) {
     if (DamageRule rule = gameObject().engine().State<VehicleRules>().damage) rule(*this, other);
+}
+
+CarController* PlayerCar(const Engine& engine) {
+    for (CarController* car : engine.FindObjectsOfType<CarController>())
+        if (car->CompareTag(kPlayerTag) && !car->HasAIController() &&
+            !car->gameObject().destroyRequested())
+            return car;
+    return nullptr;
 }
 
 }  // namespace ry

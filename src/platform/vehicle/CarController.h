@@ -1,21 +1,19 @@
 #pragma once
-// The vehicle package's car: driving input, the AI driver, and the collision handling that
-// ends, for damaging collisions, in the game's damage rule.
+// The vehicle package's car: its driver seat, its tuning, the AI driver, and the collision
+// handling that ends, for damaging collisions, in the game's damage rule.
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/physics/BodyExtension.h"
+#include "platform/vehicle/CarDriver.h"
 
 namespace ry {
 
+class Engine;
 class GameObject;
 
 // One collision of a car as the physics reports it.
-struct CarCollision {
-    GameObject* other = nullptr;  // the object of the other body
-    int contactCount = 1;
-    float relativeSpeed = 0;  // m/s
-    float impact = 0;         // the impulse component along the contact normal
-};
+using CarCollision = BodyCollision;
 
 // How a driver chases: the AI driver's settings, and the autoplay bot's.
 struct ChaseTuning {
@@ -47,24 +45,35 @@ struct ChaseState {
 
 class CarController;
 
-// One fixed step of driving `car` at `goal` through the car's own controls: the arena is seen
-// only through the physics world's queries, and nothing is faster than the car can go.
-void DriveAt(CarController& car, const GameObject& goal, const ChaseTuning& tuning,
-             ChaseState& state);
+// One fixed step of driving `car` at `goal`: `controls` are the driver's own, as it last left
+// them, and come out as this step's. The arena is seen only through the physics world's
+// queries, and nothing is faster than the car can go.
+void DriveAt(const CarController& car, const GameObject& goal, const ChaseTuning& tuning,
+             ChaseState& state, CarControls& controls);
 
-// Drives an enemy car at its target. Its presence on a car root is what makes the car
-// AI-driven for the damage rule.
-class AIDriver : public Component {
+// Drives an enemy car at its target: the driver of the car it sits on. Its presence on a car
+// root is what makes the car AI-driven for the damage rule.
+class AIDriver : public Component, public CarDriver {
 public:
-    Ref<GameObject> target;  // found by tag "Player" when empty
+    Ref<GameObject> target;  // the player's car when empty
     float maxSpeed = 14;     // m/s; the car's own top speed caps it too
     float steerGain = 2.5f;
     float aggression = 0.5f;
 
     void FixedUpdate() override;
+    void OnDestroy() override;
+    CarControls NextControls(const CarController& car) override;
+    // What it hands its car at the next step.
+    const CarControls& controls() const { return controls_; }
+
+    // Whether AI drivers drive in this run (a script's `ai off` parks them, those spawned
+    // later too, for the rest of the run).
+    static bool DriversOn(Engine& engine);
+    static void SetDriversOn(Engine& engine, bool on);
 
 private:
     ChaseState chase_;
+    CarControls controls_;
 };
 
 class CarController : public Component {
@@ -79,10 +88,17 @@ public:
     float minCollisionForce = 4;  // below this relative speed or impact nothing is damaged
     unsigned damageLayers = ~0u;  // bit per layer of the other object
 
-    // Driving input, -1..1, held until changed; the physics applies it each fixed step.
-    float throttle = 0;
-    float steer = 0;
-    bool brake = false;
+    ~CarController() override;
+    void OnDestroy() override;
+
+    // The car's one driver, or none (its controls then hold as they are). Seating a driver
+    // unseats the one before, and takes the driver out of the car it drove.
+    void SetDriver(CarDriver* driver);
+    CarDriver* driver() const { return driver_; }
+    // What the car drives with: what its driver handed it at its last fixed step.
+    const CarControls& controls() const { return controls_; }
+    // The car's vehicle takes this step's controls: asked of the driver, once a step.
+    const CarControls& TakeControls();
 
     // Tuning, per car from content. The body's mass and shape sit on its collider.
     float maxSpeed = 18;       // m/s; the engine stops pushing above it
@@ -110,6 +126,14 @@ public:
     void HandleCollision(const CarCollision& c);
     // Only the rule, as at the end of a damaging collision with `other`.
     void ApplyDamageRule(GameObject& other);
+
+private:
+    CarDriver* driver_ = nullptr;
+    CarControls controls_;
 };
+
+// The player's car: the first active car tagged "Player" that no AI drives and that is not on
+// its way out; null when there is none (the menu, a cut scene, a wreck).
+CarController* PlayerCar(const Engine& engine);
 
 }  // namespace ry

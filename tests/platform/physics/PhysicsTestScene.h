@@ -1,11 +1,10 @@
 #pragma once
-// A physics world on a test engine, with a floor and cars like the battle's.
+// A physics world on a test engine, with a floor, and walls and crates where a test puts them.
 #include <string>
 
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/vehicle/CarController.h"
 #include "support/TestWorld.h"
 
 namespace ry::test {
@@ -29,30 +28,14 @@ struct PhysicsTestScene {
         return wall;
     }
 
-    // A car root as the battle builds one: controller, dynamic box body, four wheels.
-    CarController* Car(const std::string& name, Vec3 at, float yaw = 0,
-                       const std::string& tag = "Untagged") {
-        GameObject* root = w.engine.CreateGameObject(name);
-        root->SetTag(tag);
-        root->layer = kCarLayer;
-        root->transform().SetPositionAndRotation(at, Quat::AngleAxis(yaw, Vec3::up()));
-        auto* car = root->AddComponent<CarController>();
-        car->damageLayers = 1u << kCarLayer;
-        auto* box = root->AddComponent<BoxCollider>();
-        box->size = {2, 1, 4.2f};
+    // A dynamic box of its own.
+    GameObject* Crate(const std::string& name, Vec3 at, float mass = 10) {
+        GameObject* crate = w.engine.CreateGameObject(name);
+        crate->transform().SetPosition(at);
+        auto* box = crate->AddComponent<BoxCollider>();
         box->bodyType = BodyType::Dynamic;
-        box->mass = 1300;
-        for (int k = 0; k < 4; ++k) {
-            GameObject* wheel = w.engine.CreateGameObject("Wheel_" + std::to_string(k), root);
-            wheel->layer = kCarLayer;
-            wheel->transform().localPosition = {k % 2 ? 0.95f : -0.95f, -0.3f,
-                                                k < 2 ? 1.35f : -1.35f};
-            wheel->AddComponent<SphereCollider>()->radius = 0.45f;
-        }
-        car->wheelRadius = 0.45f;
-        car->wheelTrack = 0.95f;
-        car->wheelBase = 1.35f;
-        return car;
+        box->mass = mass;
+        return crate;
     }
 
     void Wait(double seconds) { w.Wait(seconds); }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,29 +12,55 @@
 namespace ry::test {
 namespace {
 
-struct Seen {
-    std::string car, other;
-};
-std::vector<Seen> seen;
+// What the world told the extensions of the bodies it extended, in order.
+std::vector<std::string> journal;
 
-void Record(CarController& self, GameObject& other) {
-    seen.push_back({self.gameObject().name(), other.name()});
-}
+// Extends the bodies of objects named "Traced...", and writes down what it hears; it leaves
+// the sphere colliders out of their shapes.
+class Tracer : public BodyExtension {
+public:
+    explicit Tracer(std::string name) : name_(std::move(name)) {}
+
+    bool Shapes(const Collider& part) const override {
+        return !dynamic_cast<const SphereCollider*>(&part);
+    }
+    void Built(PhysicsBody&, BodyType) override { journal.push_back("built " + name_); }
+    void BeforeStep(float) override { journal.push_back("step " + name_); }
+    void Placed() override { journal.push_back("placed " + name_); }
+    void Collided(GameObject& other, const BodyCollision&) override {
+        journal.push_back("hit " + name_ + " " + other.name());
+    }
+    void Dropped() override { journal.push_back("dropped " + name_); }
+
+private:
+    std::string name_;
+};
+
+class TracingExtender : public BodyExtender {
+public:
+    std::unique_ptr<BodyExtension> Extend(GameObject& owner, BodyPlan&) override {
+        if (owner.name().rfind("Traced", 0) != 0) return nullptr;
+        return std::make_unique<Tracer>(owner.name());
+    }
+    void AfterStep() override { journal.push_back("after"); }
+};
 
 class PhysicsWorldTest : public ::testing::Test, public PhysicsTestScene {
 protected:
     void SetUp() override {
-        CarController::SetDamageRule(&Record);
-        seen.clear();
+        journal.clear();
+        physics.AddExtender(std::make_unique<TracingExtender>());
     }
     void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
-};
 
-// Counts trigger entries on its object.
-class EntryCounter : public Component {
-public:
-    void OnTriggerEnter(Collider& other) override { entered.push_back(other.gameObject().name()); }
-    std::vector<std::string> entered;
+    // Frames until the world has stepped once more.
+    void OneStep() {
+        const int before = physics.stepCount();
+        while (physics.stepCount() == before) w.Frames(1);
+    }
+    int Count(const std::string& line) const {
+        return static_cast<int>(std::count(journal.begin(), journal.end(), line));
+    }
 };
 
 TEST_F(PhysicsWorldTest, ABodyFallsAndRestsOnTheFloor) {
@@ -49,200 +75,61 @@ TEST_F(PhysicsWorldTest, ABodyFallsAndRestsOnTheFloor) {
     EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
 }
 
-TEST_F(PhysicsWorldTest, ACarSettlesOnItsWheelsAndDrivesWhereItIsSteered) {
-    CarController* car = Car("Car", {0, 0.8f, 0});
-    w.Wait(1.5);
-    Transform& t = car->transform();
-    auto state = physics.StateOf(*car);
-    ASSERT_TRUE(state);
-    EXPECT_EQ(state->wheelsOnGround, 4);
-    // On its wheels, the box clear of the floor.
-    EXPECT_GT(t.position().y, 0.55f);
-    EXPECT_LT(std::fabs(t.position().x) + std::fabs(t.position().z), 0.1f);
-
-    car->throttle = 1;
-    w.Wait(2);
-    EXPECT_GT(t.position().z, 5.0f);
-    EXPECT_GT(physics.StateOf(*car)->forwardSpeed, 5.0f);
-    EXPECT_LE(physics.StateOf(*car)->forwardSpeed, car->maxSpeed + 0.5f);
-
-    // Positive steer turns right (towards +x for a car heading +z).
-    car->steer = 1;
-    w.Wait(1);
-    EXPECT_GT(t.forward().x, 0.3f);
-    EXPECT_GT(t.up().y, 0.9f);
-
-    car->throttle = 0;
-    car->steer = 0;
-    car->brake = true;
-    w.Wait(3);
-    EXPECT_LT(physics.StateOf(*car)->velocity.Magnitude(), 0.5f);
+TEST_F(PhysicsWorldTest, ExtensionsHearOfTheirBodiesBeforeEachStepInTheOrderTheyJoined) {
+    GameObject* a = Crate("TracedA", {0, 3, 0});
+    Crate("Plain", {5, 3, 0});
+    GameObject* b = Crate("TracedB", {-5, 3, 0});
+    OneStep();
+    EXPECT_EQ(journal, (std::vector<std::string>{"built TracedA", "built TracedB", "step TracedA",
+                                                 "step TracedB", "after"}));
+    for (int k = 0; k < 30; ++k) w.Frames(1);
+    // Once a step each, whatever the frames did.
+    EXPECT_EQ(Count("step TracedA"), physics.stepCount());
+    EXPECT_EQ(Count("step TracedB"), physics.stepCount());
+    EXPECT_EQ(Count("after"), physics.stepCount());
+    EXPECT_TRUE(physics.ExtensionOf<Tracer>(*a));
+    EXPECT_TRUE(physics.ExtensionOf<Tracer>(*b));
+    EXPECT_FALSE(physics.ExtensionOf<Tracer>(*w.engine.Find("Plain")));
+    EXPECT_FALSE(physics.ExtensionOf<Tracer>(*w.engine.Find("Floor")));
 }
 
-TEST_F(PhysicsWorldTest, TopSpeedHoldsTheCarBack) {
-    CarController* car = Car("Car", {0, 0.8f, 0});
-    car->maxSpeed = 8;
-    car->throttle = 1;
-    w.Wait(6);
-    EXPECT_NEAR(physics.StateOf(*car)->forwardSpeed, 8.0f, 0.8f);
+TEST_F(PhysicsWorldTest, APlacedOrDroppedBodyTellsItsExtension) {
+    GameObject* a = Crate("TracedA", {0, 3, 0});
+    OneStep();
+    physics.Teleport(*a, {10, 3, 10}, Quat{});
+    EXPECT_EQ(journal.back(), "placed TracedA");
+    a->SetActive(false);
+    EXPECT_EQ(journal.back(), "dropped TracedA");
+    EXPECT_FALSE(physics.ExtensionOf<Tracer>(*a));
+    journal.clear();
+    // Back in the world: a new body, and a new extension with it.
+    a->SetActive(true);
+    OneStep();
+    EXPECT_EQ(journal.front(), "built TracedA");
 }
 
-TEST_F(PhysicsWorldTest, ACarOnItsRoofIsSetBackOnItsWheels) {
-    CarController* car = Car("Car", {0, 2, 0});
-    car->transform().SetRotation(Quat::AngleAxis(180, Vec3::forward()));
-    w.Wait(1.5);
-    EXPECT_LT(car->transform().up().y, 0);
-    w.Wait(car->selfRightSeconds + 1.5);
-    EXPECT_GT(car->transform().up().y, 0.9f);
-    EXPECT_EQ(physics.StateOf(*car)->wheelsOnGround, 4);
-}
-
-TEST_F(PhysicsWorldTest, ACarHungOnAPropIsSetBackOnTheFloor) {
-    // A low block under the middle of the body: the wheels hang in the air either side.
-    Wall("Block", {0, 0.6f, 0}, {1.2f, 1.2f, 1.2f});
-    CarController* car = Car("Car", {0, 2.0f, 0});
-    w.Wait(1.5);
-    ASSERT_LT(physics.StateOf(*car)->wheelsOnGround, 2);
-    w.Wait(car->selfRightSeconds + 2);
-    EXPECT_GE(physics.StateOf(*car)->wheelsOnGround, 3);
-    EXPECT_LT(car->transform().position().y, 1.2f);
-}
-
-TEST_F(PhysicsWorldTest, TriggersRaiseOneEntryPerVisitAndNeverBlock) {
-    GameObject* zone = w.engine.CreateGameObject("Zone");
-    zone->transform().SetPosition({0, 1, 10});
-    auto* box = zone->AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = {6, 2, 2};
-    auto* counter = zone->AddComponent<EntryCounter>();
-
-    CarController* car = Car("Car", {0, 0.8f, 0});
-    car->throttle = 1;
-    w.Wait(3);
-    EXPECT_GT(car->transform().position().z, 14.0f);  // drove through it
-    ASSERT_EQ(counter->entered.size(), 1u);
-    EXPECT_EQ(counter->entered[0], "Car");
-    // No ray, sweep or sphere test sees a trigger.
-    EXPECT_FALSE(physics.Raycast({0, 1, 5}, {0, 0, 1}, 8));
-    EXPECT_TRUE(physics.OverlapSphere({0, 1, 10}, 0.5f).empty());
-}
-
-TEST_F(PhysicsWorldTest, AHardHitReachesTheCarsOncePerCollisionAndAGrazeDoesNot) {
-    CarController* a = Car("A", {0, 0.8f, 0});
-    CarController* b = Car("B", {0, 0.8f, 30}, 180);
-    w.Wait(1);
-    a->throttle = b->throttle = 1;
-    w.Wait(3);
-    ASSERT_EQ(seen.size(), 2u);  // each car, once, however long they push on
-    EXPECT_EQ(seen[0].other == "B" ? seen[0].car : seen[1].car, "A");
-    EXPECT_TRUE((seen[0].car == "A" && seen[0].other == "B") ||
-                (seen[0].car == "B" && seen[0].other == "A"));
-
-    // A slow touch: no damaging collision.
-    seen.clear();
-    CarController* c = Car("C", {20, 0.8f, 0});
-    CarController* d = Car("D", {20, 0.8f, 6}, 180);
-    w.Wait(1);
-    c->throttle = 1;
-    c->maxSpeed = 2;
-    float closest = 1e9f;
-    for (int k = 0; k < 240; ++k) {
-        w.Frames(1);
-        closest =
-            std::min(closest, Vec3::Distance(c->transform().position(), d->transform().position()));
+TEST_F(PhysicsWorldTest, APartLeftOutOfTheShapeStaysInTheBody) {
+    for (const char* name : {"TracedA", "Plain"}) {
+        SCOPED_TRACE(name);
+        GameObject* crate = Crate(name, {0, 0.5f, 0});
+        GameObject* ball = w.engine.CreateGameObject("Ball", crate);
+        ball->transform().localPosition = {0, 0, 3};
+        ball->AddComponent<SphereCollider>()->radius = 0.5f;
+        auto hit = physics.Raycast({-5, 0.5f, 3}, {1, 0, 0}, 10);
+        EXPECT_EQ(physics.bodyCount(), 2);  // the floor and the crate, ball and all
+        const bool traced = std::string(name) == "TracedA";
+        EXPECT_EQ(hit.has_value(), !traced);
+        w.engine.DestroyImmediate(crate);
     }
-    EXPECT_LT(closest, 4.4f);  // they touched
-    EXPECT_TRUE(seen.empty());
 }
 
-TEST_F(PhysicsWorldTest, AWallStopsACarAndIsNamedAsTheOtherBody) {
-    Wall("Wall", {0, 1.5f, 15}, {20, 3, 1});
-    CarController* car = Car("Car", {0, 0.8f, 0});
-    car->damageLayers = ~0u;
-    car->throttle = 1;
-    w.Wait(4);
-    EXPECT_LT(car->transform().position().z, 14.5f);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].other, "Wall");
-}
-
-TEST_F(PhysicsWorldTest, QueriesFindSolidsAndLeaveOutTheAskingCar) {
-    CarController* a = Car("A", {0, 0.8f, 0});
-    CarController* b = Car("B", {0, 0.8f, 10});
-    w.Wait(0.5);
-    auto hit = physics.Raycast({0, 1, 0}, {0, 0, 1}, 30, &a->gameObject());
-    ASSERT_TRUE(hit);
-    EXPECT_EQ(hit->body, &b->gameObject());
-    EXPECT_NEAR(hit->distance, 7.9f, 0.2f);
-    auto sweep = physics.SphereCast({0, 1, 0}, {0, 1, 30}, 0.3f, &a->gameObject());
-    ASSERT_TRUE(sweep);
-    EXPECT_EQ(sweep->body, &b->gameObject());
-
-    auto near = physics.OverlapSphere({0, 1, 4}, 2.5f);
-    bool hasA = false, hasB = false;
-    for (Collider* c : near) {
-        hasA = hasA || &c->gameObject().root() == &a->gameObject();
-        hasB = hasB || &c->gameObject().root() == &b->gameObject();
-    }
-    EXPECT_TRUE(hasA);
-    EXPECT_FALSE(hasB);
-}
-
-TEST_F(PhysicsWorldTest, ABlastPushesBodiesAway) {
-    CarController* car = Car("Car", {0, 0.8f, 0});
-    w.Wait(1);
-    physics.AddExplosionImpulse({0, 0.5f, -3}, 6, 12000);
-    w.Frames(2);
-    EXPECT_GT(physics.VelocityOf(car->gameObject()).z, 2.0f);
-}
-
-TEST_F(PhysicsWorldTest, DeactivatedAndDestroyedObjectsLeaveTheWorld) {
-    CarController* car = Car("Car", {0, 0.8f, 0});
-    w.Frames(3);
-    EXPECT_EQ(physics.bodyCount(), 2);  // the floor and the car, wheels and all
-    car->gameObject().SetActive(false);
-    EXPECT_EQ(physics.bodyCount(), 1);
-    car->gameObject().SetActive(true);
-    w.Frames(3);
-    EXPECT_EQ(physics.bodyCount(), 2);
-    w.engine.Destroy(&car->gameObject());
-    w.Frames(1);
-    EXPECT_EQ(physics.bodyCount(), 1);
-}
-
-TEST_F(PhysicsWorldTest, TeleportPlacesACarAtRest) {
-    CarController* car = Car("Car", {0, 0.8f, 0});
-    car->throttle = 1;
-    w.Wait(2);
-    physics.Teleport(car->gameObject(), {30, 1, 30}, Quat::AngleAxis(90, Vec3::up()));
-    car->throttle = 0;
-    EXPECT_EQ(physics.VelocityOf(car->gameObject()), Vec3{});
-    w.Wait(1);
-    EXPECT_NEAR(car->transform().position().x, 30, 0.5f);
-    EXPECT_GT(car->transform().forward().x, 0.95f);
-}
-
-// The same scene and inputs on a fresh world give the same run, to the last bit.
-std::vector<float> TwoCarRun() {
-    PhysicsTestScene scene;
-    CarController* a = scene.Car("A", {0, 0.8f, 0});
-    CarController* b = scene.Car("B", {3, 0.8f, 25}, 170);
-    a->throttle = 1;
-    a->steer = 0.2f;
-    b->throttle = 0.8f;
-    std::vector<float> trace;
-    for (int k = 0; k < 240; ++k) {
-        scene.w.Frames(1);
-        for (CarController* c : {a, b}) {
-            const Vec3 p = c->transform().position();
-            trace.insert(trace.end(), {p.x, p.y, p.z, c->transform().rotation().w});
-        }
-    }
-    return trace;
-}
-
-TEST(PhysicsDeterminism, TheSameInputsGiveTheSameRun) {
-    EXPECT_EQ(TwoCarRun(), TwoCarRun());
+TEST_F(PhysicsWorldTest, ANewContactReachesTheExtensionOnceAndTheExtenderAfterIt) {
+    Crate("TracedA", {0, 1, 0});
+    w.Wait(3);  // it falls, lands and rests
+    ASSERT_EQ(Count("hit TracedA Floor"), 1);
+    const auto hit = std::find(journal.begin(), journal.end(), "hit TracedA Floor");
+    EXPECT_EQ(*std::prev(hit), "step TracedA");
+    EXPECT_EQ(*std::next(hit), "after");
 }
 
 }  // namespace

@@ -3,19 +3,19 @@
 
 #include <algorithm>
 
-#include "platform/physics/PhysicsTestScene.h"
+#include "platform/vehicle/VehicleTestScene.h"
 
 namespace ry::test {
 namespace {
 
-class AIDriverPhysicsTest : public ::testing::Test, public PhysicsTestScene {
+class AIDriverPhysicsTest : public ::testing::Test, public VehicleTestScene {
 protected:
     void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
 };
 
 TEST_F(AIDriverPhysicsTest, ReachesAParkedPlayer) {
     CarController* player = Car("Player", {18, 0.8f, 30}, -90, "Player");
-    player->brake = true;
+    Hands(player).brake = true;
     CarController* enemy = Car("Enemy", {0, 0.8f, 0});
     enemy->gameObject().AddComponent<AIDriver>();
     float closest = 1e9f;
@@ -30,14 +30,14 @@ TEST_F(AIDriverPhysicsTest, ReachesAParkedPlayer) {
 
 TEST_F(AIDriverPhysicsTest, BacksOffAWallBetweenItAndThePlayer) {
     Wall("Wall", {0, 1.5f, 6}, {40, 3, 1});
-    Car("Player", {0, 0.8f, 20}, 0, "Player")->brake = true;
+    Hands(Car("Player", {0, 0.8f, 20}, 0, "Player")).brake = true;
     CarController* enemy = Car("Enemy", {0, 0.8f, 0});
     enemy->gameObject().AddComponent<AIDriver>();
     bool reversed = false;
     float atWall = 0, furthestBack = 1e9f;
     for (int k = 0; k < 60 * 8; ++k) {
         w.Frames(1);
-        reversed = reversed || enemy->throttle < 0;
+        reversed = reversed || enemy->controls().throttle < 0;
         const float z = enemy->transform().position().z;
         if (!reversed) atWall = std::max(atWall, z);
         if (reversed) furthestBack = std::min(furthestBack, z);
@@ -69,17 +69,21 @@ TEST_F(AIDriverPhysicsTest, BacksOffAfterARamAndComesAgain) {
 }
 
 // The player's side of a fight as the autoplay bot drives it: the AI's chase, at a target.
-class Chaser : public Component {
+class Chaser : public Component, public CarDriver {
 public:
     Ref<GameObject> goal;
     ChaseTuning tuning;
 
     void FixedUpdate() override {
-        if (goal) DriveAt(*gameObject().GetComponent<CarController>(), *goal, tuning, state_);
+        auto* car = gameObject().GetComponent<CarController>();
+        car->SetDriver(this);
+        if (goal) DriveAt(*car, *goal, tuning, state_, controls_);
     }
+    CarControls NextControls(const CarController&) override { return controls_; }
 
 private:
     ChaseState state_;
+    CarControls controls_;
 };
 
 TEST_F(AIDriverPhysicsTest, TwoCarsPressedSideBySidePartAndMeetAgain) {

@@ -100,6 +100,25 @@ TEST_F(CarControllerTest, OnlyADriverOnTheCarItselfMakesItAIDriven) {
     EXPECT_TRUE(car->HasAIController());
 }
 
+TEST_F(CarControllerTest, ThePlayersCarIsTheFirstLivePlayerCarNoAIDrives) {
+    EXPECT_EQ(PlayerCar(w.engine), nullptr);  // "Car" is untagged
+    auto player = [&](const char* name) {
+        GameObject* o = w.engine.CreateGameObject(name);
+        o->SetTag("Player");
+        return o->AddComponent<CarController>();
+    };
+    CarController* hidden = player("Hidden");
+    CarController* driven = player("Driven");
+    CarController* leaving = player("Leaving");
+    CarController* mine = player("Mine");
+    player("Later");
+    w.engine.CreateGameObject("Tagged")->SetTag("Player");  // no car at all
+    hidden->gameObject().SetActive(false);
+    driven->gameObject().AddComponent<AIDriver>();
+    w.engine.Destroy(&leaving->gameObject());
+    EXPECT_EQ(PlayerCar(w.engine), mine);
+}
+
 class AIDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -108,6 +127,7 @@ protected:
         driver = enemy->AddComponent<AIDriver>();
         player = w.engine.CreateGameObject("Player");
         player->SetTag("Player");
+        player->AddComponent<CarController>();
         player->transform().SetPosition({20, 0, 0});
     }
     void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
@@ -128,14 +148,14 @@ protected:
 TEST_F(AIDriverTest, FindsThePlayerAndSteersTowardIt) {
     driver->FixedUpdate();
     EXPECT_EQ(driver->target.get(), player);
-    EXPECT_GT(enemyCar->throttle, 0.0f);
+    EXPECT_GT(driver->controls().throttle, 0.0f);
     // The player lies to the right of a car facing +z.
-    EXPECT_GT(enemyCar->steer, 0.0f);
-    EXPECT_FALSE(enemyCar->brake);
+    EXPECT_GT(driver->controls().steer, 0.0f);
+    EXPECT_FALSE(driver->controls().brake);
     // Straight ahead: no steering.
     player->transform().SetPosition({0, 0, 20});
     driver->FixedUpdate();
-    EXPECT_NEAR(enemyCar->steer, 0.0f, 0.01f);
+    EXPECT_NEAR(driver->controls().steer, 0.0f, 0.01f);
 }
 
 TEST_F(AIDriverTest, NeverAsksForMoreThanItsTopSpeed) {
@@ -149,8 +169,8 @@ TEST_F(AIDriverTest, AHiddenPlayerLeavesTheEnemyIdle) {
     player->SetActive(false);
     w.Wait(1.0);
     EXPECT_EQ(enemy->transform().position(), Vec3{});
-    EXPECT_EQ(enemyCar->throttle, 0.0f);
-    EXPECT_TRUE(enemyCar->brake);
+    EXPECT_EQ(driver->controls().throttle, 0.0f);
+    EXPECT_TRUE(driver->controls().brake);
 }
 
 TEST_F(AIDriverTest, AnExplicitTargetWinsOverThePlayerTag) {
@@ -159,7 +179,7 @@ TEST_F(AIDriverTest, AnExplicitTargetWinsOverThePlayerTag) {
     driver->target = post;
     w.Wait(0.5);
     EXPECT_EQ(driver->target.get(), post);
-    EXPECT_LT(enemyCar->steer, 0.0f);  // to the left
+    EXPECT_LT(driver->controls().steer, 0.0f);  // to the left
 }
 
 }  // namespace

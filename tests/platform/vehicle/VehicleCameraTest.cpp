@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics/PhysicsTestScene.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleTestScene.h"
 #include "support/TestWorld.h"
 
 namespace ry::test {
@@ -274,7 +274,7 @@ TEST_F(CameraFollowTest, CinematicCirclesTheCarSlowly) {
 }
 
 // The chase camera against real walls: it never ends up on the far side of one.
-class ChaseWallTest : public ::testing::Test, public PhysicsTestScene {
+class ChaseWallTest : public ::testing::Test, public VehicleTestScene {
 protected:
     void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
 };
@@ -283,7 +283,7 @@ TEST_F(ChaseWallTest, AWallTooTallToSeeOverPullsTheCameraIn) {
     // The car backs onto a wall 3 m behind it; the chase point would be 7 m behind.
     Wall("Wall", {0, 6, -3.5f}, {30, 12, 1});
     CarController* car = Car("Player", {0, 0.8f, 1}, 0, "Player");
-    car->brake = true;
+    Hands(car).brake = true;
     auto* camera = w.engine.CreateGameObject("Camera")->AddComponent<VehicleCamera>();
     camera->SetTarget(car);
     for (int k = 0; k < 120; ++k) {
@@ -300,7 +300,7 @@ TEST_F(ChaseWallTest, ALowWallBehindTheCarLiftsTheCameraOverIt) {
     // An arena's 3 m wall, 3 m behind the car.
     Wall("Wall", {0, 1.5f, -3.5f}, {30, 3, 1});
     CarController* car = Car("Player", {0, 0.8f, 1}, 0, "Player");
-    car->brake = true;
+    Hands(car).brake = true;
     auto* camera = w.engine.CreateGameObject("Camera")->AddComponent<VehicleCamera>();
     camera->SetTarget(car);
     w.Wait(2);
@@ -310,9 +310,8 @@ TEST_F(ChaseWallTest, ALowWallBehindTheCarLiftsTheCameraOverIt) {
     EXPECT_GT(eye.y, 3.0f + camera->wallMargin);
     EXPECT_NEAR(Vec3::Distance(eye, pos), std::hypot(camera->distance, camera->height), 0.05f);
     EXPECT_LT(eye.z, pos.z);
-    EXPECT_FALSE(PhysicsWorld::For(w.engine)->SphereCast(camera->lookAt(), eye,
-                                                           camera->wallMargin * 0.5f,
-                                                           &car->gameObject()));
+    EXPECT_FALSE(PhysicsWorld::For(w.engine)->SphereCast(
+        camera->lookAt(), eye, camera->wallMargin * 0.5f, &car->gameObject()));
     // Driven away from the wall, it comes back down behind the car.
     PhysicsWorld::For(w.engine)->Teleport(car->gameObject(), {0, 0.8f, 20}, Quat{});
     w.Wait(2);
@@ -321,7 +320,7 @@ TEST_F(ChaseWallTest, ALowWallBehindTheCarLiftsTheCameraOverIt) {
 
 TEST_F(ChaseWallTest, TheCarsOwnBodyDoesNotPullTheCameraIn) {
     CarController* car = Car("Player", {0, 0.8f, 0}, 0, "Player");
-    car->brake = true;
+    Hands(car).brake = true;
     auto* camera = w.engine.CreateGameObject("Camera")->AddComponent<VehicleCamera>();
     camera->SetTarget(car);
     w.Wait(1);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/physics/PhysicsTestScene.h"
+#include "platform/vehicle/VehicleTestScene.h"
 #include "platform/weapon/Rocket.h"
 
 namespace ry::test {
@@ -17,7 +17,7 @@ void RecordCar(Collider& c) {
     blastedCars.push_back(&c.gameObject().root());
 }
 
-class RocketPhysicsTest : public ::testing::Test, public PhysicsTestScene {
+class RocketPhysicsTest : public ::testing::Test, public VehicleTestScene {
 protected:
     void SetUp() override {
         Rocket::SetExplosionRule(&RecordCar);
