@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -90,17 +89,6 @@ std::string QueryText(sqlite3* db, const char* sql) {
 void Exec(sqlite3* db, const char* sql) {
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) ThrowUnusable(db, rc, sql);
-}
-
-bool SameValue(std::int32_t a, std::int32_t b) {
-    return a == b;
-}
-// Bitwise, so that writing -0.0 over 0.0 is stored; NaN simply always counts as a change.
-bool SameValue(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-bool SameValue(const std::string& a, std::string_view b) {
-    return a == b;
 }
 
 std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
@@ -275,11 +263,11 @@ public:
 
     // Takes the log-writer lock if it is free. If the thread holds it, `writes` go to its
     // queue instead and the lock returned is empty.
-    std::unique_lock<std::mutex> LockOrHandOff(const std::vector<Cache::value_type*>& writes) {
+    std::unique_lock<std::mutex> LockOrHandOff(const std::vector<PrefValues::Item*>& writes) {
         std::lock_guard<std::mutex> queue(queueMutex_);
         std::unique_lock<std::mutex> writer(logWriter_, std::try_to_lock);
         if (!writer.owns_lock()) {
-            for (const Cache::value_type* item : writes)
+            for (const PrefValues::Item* item : writes)
                 queue_.insert_or_assign(item->first, item->second.value);
             queued_.store(queue_.size());
         }
@@ -471,8 +459,7 @@ void CreateSchema(sqlite3* db) {
     Exec(db, "COMMIT");
 }
 
-template <typename Cache, typename Entry>
-void Load(sqlite3* db, Cache& cache) {
+void Load(sqlite3* db, PrefValues& values) {
     sqlite3_stmt* stmt = Prepare(db, "SELECT key, kind, value FROM prefs");
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -488,16 +475,16 @@ void Load(sqlite3* db, Cache& cache) {
                     value > std::numeric_limits<std::int32_t>::max()) {
                     continue;
                 }
-                cache.emplace(std::move(key), Entry{static_cast<std::int32_t>(value)});
+                values.Restore(std::move(key), static_cast<std::int32_t>(value));
                 break;
             }
             case kFloat:
                 // SQLite keeps a NaN as NULL.
                 if (type == SQLITE_NULL) {
-                    cache.emplace(std::move(key), Entry{std::numeric_limits<float>::quiet_NaN()});
+                    values.Restore(std::move(key), std::numeric_limits<float>::quiet_NaN());
                 } else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
-                    cache.emplace(std::move(key),
-                                  Entry{static_cast<float>(sqlite3_column_double(stmt, 2))});
+                    values.Restore(std::move(key),
+                                   static_cast<float>(sqlite3_column_double(stmt, 2)));
                 }
                 break;
             case kString: {
@@ -505,7 +492,7 @@ void Load(sqlite3* db, Cache& cache) {
                 std::string value;
                 if (text)
                     value.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2)));
-                cache.emplace(std::move(key), Entry{std::move(value)});
+                values.Restore(std::move(key), std::move(value));
                 break;
             }
             default:
@@ -519,14 +506,12 @@ void Load(sqlite3* db, Cache& cache) {
 }  // namespace
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path path,
-                                             std::unique_ptr<Connection> connection, Cache cache,
-                                             WalLimits limits)
+                                             std::unique_ptr<Connection> connection,
+                                             PrefValues values, WalLimits limits)
     : path_(std::move(path)),
       db_(std::move(connection)),
       limits_(limits),
-      cache_(std::move(cache)) {
-    // A frame usually writes a handful of keys; the list must not allocate while it plays.
-    pending_.reserve(64);
+      values_(std::move(values)) {
     // Replaces SQLite's automatic checkpoint, which would run inside the frame's commit.
     sqlite3_wal_hook(db_->db, &SqlitePreferenceStore::OnLogCommit, this);
     const std::string limit =
@@ -552,7 +537,7 @@ SqliteStoreOpening SqlitePreferenceStore::Open(const std::filesystem::path& path
     std::filesystem::path dir = path.parent_path();
     PrepareDataDirectory(dir.empty() ? "." : dir, path);
 
-    auto tryOpen = [&path, lockWait](Cache& cache) {
+    auto tryOpen = [&path, lockWait](PrefValues& values) {
         std::error_code ec;
         auto status = std::filesystem::status(path, ec);
         if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
@@ -591,7 +576,7 @@ SqliteStoreOpening SqlitePreferenceStore::Open(const std::filesystem::path& path
                                        " 0) + 1)");
         connection->syncFull = Prepare(db, "PRAGMA synchronous = FULL");
         connection->syncNormal = Prepare(db, "PRAGMA synchronous = NORMAL");
-        Load<Cache, Entry>(db, cache);
+        Load(db, values);
 
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         // A frame never waits for another writer: its commit fails and is retried next frame.
@@ -601,15 +586,15 @@ SqliteStoreOpening SqlitePreferenceStore::Open(const std::filesystem::path& path
     // SQLite answers busy at once, without waiting, where waiting could deadlock (two processes
     // switching one fresh file to WAL at the same moment); such an opening starts over until
     // the wait is up.
-    auto openWaiting = [&](Cache& cache) {
+    auto openWaiting = [&](PrefValues& values) {
         const auto deadline = std::chrono::steady_clock::now() + lockWait;
         for (;;) {
             try {
-                return tryOpen(cache);
+                return tryOpen(values);
             } catch (const Unusable& problem) {
                 if (!problem.busy || std::chrono::steady_clock::now() >= deadline) throw;
             }
-            cache.clear();
+            values.Clear();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     };
@@ -624,23 +609,23 @@ SqliteStoreOpening SqlitePreferenceStore::Open(const std::filesystem::path& path
     };
 
     SqliteStoreOpening opening;
-    Cache cache;
+    PrefValues values;
     std::unique_ptr<Connection> connection;
     try {
-        connection = openWaiting(cache);
+        connection = openWaiting(values);
     } catch (const Unusable& problem) {
         if (!problem.damaged) throw refuse(problem);
         opening.whyMoved = problem.message;
         opening.movedAside = MoveAside(path);
-        cache.clear();
+        values.Clear();
         try {
-            connection = openWaiting(cache);
+            connection = openWaiting(values);
         } catch (const Unusable& again) {
             throw refuse(again);
         }
     }
     opening.store.reset(
-        new SqlitePreferenceStore(path, std::move(connection), std::move(cache), limits));
+        new SqlitePreferenceStore(path, std::move(connection), std::move(values), limits));
     return opening;
 }
 
@@ -661,87 +646,17 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
     checkpointer_.reset();
 }
 
-template <typename T, typename V>
-void SqlitePreferenceStore::Write(std::string_view key, V&& value) {
-    auto it = cache_.find(key);
-    if (it == cache_.end()) {
-        it = cache_.emplace(std::string(key), Entry{PrefValue(std::in_place_type<T>, value)}).first;
-    } else if (T* current = std::get_if<T>(&it->second.value)) {
-        // Not pending means the file already holds the cached value: nothing to commit.
-        if (SameValue(*current, value)) return;
-        *current = std::forward<V>(value);
-    } else {
-        it->second.value.template emplace<T>(std::forward<V>(value));
-    }
-    if (!it->second.pending) {
-        it->second.pending = true;
-        pending_.push_back(&*it);
-    }
-}
-
-std::int32_t SqlitePreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
-    auto it = cache_.find(key);
-    if (it == cache_.end()) return defaultValue;
-    const auto* value = std::get_if<std::int32_t>(&it->second.value);
-    return value ? *value : defaultValue;
-}
-
-void SqlitePreferenceStore::SetInt(std::string_view key, std::int32_t value) {
-    Write<std::int32_t>(key, value);
-}
-
-float SqlitePreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
-    auto it = cache_.find(key);
-    if (it == cache_.end()) return defaultValue;
-    const auto* value = std::get_if<float>(&it->second.value);
-    return value ? *value : defaultValue;
-}
-
-void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
-    Write<float>(key, value);
-}
-
-std::string SqlitePreferenceStore::GetString(std::string_view key,
-                                             std::string_view defaultValue) const {
-    auto it = cache_.find(key);
-    if (it != cache_.end()) {
-        if (const auto* value = std::get_if<std::string>(&it->second.value)) return *value;
-    }
-    return std::string(defaultValue);
-}
-
-void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
-    Write<std::string>(key, value);
-}
-
-bool SqlitePreferenceStore::HasKey(std::string_view key) const {
-    return cache_.contains(key);
-}
-
-std::optional<PrefValue> SqlitePreferenceStore::Get(std::string_view key) const {
-    auto it = cache_.find(key);
-    if (it == cache_.end()) return std::nullopt;
-    return it->second.value;
-}
-
-std::vector<std::pair<std::string, PrefValue>> SqlitePreferenceStore::Entries() const {
-    std::vector<std::pair<std::string, PrefValue>> entries;
-    entries.reserve(cache_.size());
-    for (const auto& [key, entry] : cache_) entries.emplace_back(key, entry.value);
-    return entries;
-}
-
 void SqlitePreferenceStore::Commit() {
     if (saveFailed_) {
         Save();
         return;
     }
-    if (pending_.empty() && HandedOffCount() == 0) return;
+    if (values_.Changed().empty() && HandedOffCount() == 0) return;
     if (Flush(false, false) == Flushed::Written) KeepLogInBounds();
 }
 
 void SqlitePreferenceStore::Save() {
-    if (pending_.empty() && !unsynced_) {
+    if (values_.Changed().empty() && !unsynced_) {
         saveFailed_ = false;
         return;
     }
@@ -765,7 +680,7 @@ void SqlitePreferenceStore::Checkpoint() {
 void SqlitePreferenceStore::CommitPending() {
     if (saveFailed_) {
         Save();
-    } else if (!pending_.empty() || HandedOffCount() > 0) {
+    } else if (!values_.Changed().empty() || HandedOffCount() > 0) {
         Flush(false, true);
     }
 }
@@ -812,7 +727,7 @@ SqlitePreferenceStore::Flushed SqlitePreferenceStore::Flush(bool durable, bool w
         if (wait) {
             writing = std::unique_lock<std::mutex>(checkpointer_->LogWriter());
         } else {
-            writing = checkpointer_->LockOrHandOff(pending_);
+            writing = checkpointer_->LockOrHandOff(values_.Changed());
             if (!writing.owns_lock()) {
                 MarkCommitted(false);
                 return Flushed::HandedOff;
@@ -847,13 +762,14 @@ SqlitePreferenceStore::Flushed SqlitePreferenceStore::Flush(bool durable, bool w
                 }
             }
         }
-        for (Cache::value_type* item : pending_) {
+        for (const PrefValues::Item* item : values_.Changed()) {
             if (!c.Upsert(item->first, item->second.value)) {
                 Fail("writing a value");
                 return false;
             }
         }
-        if (durable && pending_.empty() && nothingQueued && c.Run(c.markSave) != SQLITE_DONE) {
+        if (durable && values_.Changed().empty() && nothingQueued &&
+            c.Run(c.markSave) != SQLITE_DONE) {
             Fail("writing the save mark");
             return false;
         }
@@ -873,8 +789,7 @@ SqlitePreferenceStore::Flushed SqlitePreferenceStore::Flush(bool durable, bool w
 }
 
 void SqlitePreferenceStore::MarkCommitted(bool synced) {
-    for (Cache::value_type* item : pending_) item->second.pending = false;
-    pending_.clear();
+    values_.ForgetChanges();
     unsynced_ = !synced;
     lastError_.clear();
 }

@@ -12,12 +12,12 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/store/PrefValues.h"
 #include "platform/store/PreferenceStore.h"
 
 struct sqlite3;
@@ -77,14 +77,22 @@ public:
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
     SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
 
-    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const override;
-    void SetInt(std::string_view key, std::int32_t value) override;
-    float GetFloat(std::string_view key, float defaultValue = 0.0f) const override;
-    void SetFloat(std::string_view key, float value) override;
-    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
-    void SetString(std::string_view key, std::string_view value) override;
-    bool HasKey(std::string_view key) const override;
-    std::optional<PrefValue> Get(std::string_view key) const override;
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const override {
+        return values_.GetInt(key, defaultValue);
+    }
+    void SetInt(std::string_view key, std::int32_t value) override { values_.SetInt(key, value); }
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const override {
+        return values_.GetFloat(key, defaultValue);
+    }
+    void SetFloat(std::string_view key, float value) override { values_.SetFloat(key, value); }
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override {
+        return values_.GetString(key, defaultValue);
+    }
+    void SetString(std::string_view key, std::string_view value) override {
+        values_.SetString(key, value);
+    }
+    bool HasKey(std::string_view key) const override { return values_.Contains(key); }
+    std::optional<PrefValue> Get(std::string_view key) const override { return values_.Get(key); }
 
     // Neither throws: a failed write (disk full, I/O error, another process holding the file)
     // keeps every change pending for the next Commit or Save and is reported by LastError.
@@ -101,12 +109,14 @@ public:
     // checkpoint that fails leaves the log as it was: nothing in it is lost.
     void Checkpoint() override;
 
-    std::vector<std::pair<std::string, PrefValue>> Entries() const override;
+    std::vector<std::pair<std::string, PrefValue>> Entries() const override {
+        return values_.Entries();
+    }
 
     // The reason the latest Commit or Save failed; empty once one succeeds again.
     const std::string& LastError() const { return lastError_; }
     // Keys written since the last successful Commit or Save.
-    std::size_t PendingCount() const { return pending_.size(); }
+    std::size_t PendingCount() const { return values_.Changed().size(); }
     const std::filesystem::path& Path() const { return path_; }
     // Keys whose values commits handed to the checkpoint thread and that are not in the log
     // yet: the thread still holds the log, or its write of them failed.
@@ -117,19 +127,12 @@ public:
     void SetLockedWindowHook(std::function<void()> hook);
 
 private:
-    struct Entry {
-        PrefValue value;
-        bool pending = false;
-    };
-    using Cache = std::map<std::string, Entry, std::less<>>;
     struct Connection;
     class Checkpointer;
 
     SqlitePreferenceStore(std::filesystem::path path, std::unique_ptr<Connection> connection,
-                          Cache cache, WalLimits limits);
+                          PrefValues values, WalLimits limits);
 
-    template <typename T, typename V>
-    void Write(std::string_view key, V&& value);
     enum class Flushed { Failed, Written, HandedOff };
     // `wait`: for the checkpoint thread's hold on the log, instead of handing it the writes.
     Flushed Flush(bool durable, bool wait);
@@ -148,8 +151,8 @@ private:
     WalLimits limits_;
     // Pages in the log after the latest commit, as SQLite reports them.
     int logPages_ = 0;
-    Cache cache_;
-    std::vector<Cache::value_type*> pending_;
+    // Every value, cached; its changes are the writes still pending.
+    PrefValues values_;
     // Commits made with synchronous=NORMAL (or left in the log by an earlier run) that no
     // synced commit has covered yet.
     bool unsynced_ = true;
