@@ -652,7 +652,7 @@ void SqlitePreferenceStore::Commit() {
         return;
     }
     if (values_.Changed().empty() && HandedOffCount() == 0) return;
-    if (Flush(false, false) == Flushed::Written) KeepLogInBounds();
+    if (WriteToLog(Sync::Normal, IfLogHeld::HandOff) == LogWrite::Written) KeepLogInBounds();
 }
 
 void SqlitePreferenceStore::Save() {
@@ -660,7 +660,7 @@ void SqlitePreferenceStore::Save() {
         saveFailed_ = false;
         return;
     }
-    saveFailed_ = Flush(true, true) == Flushed::Failed;
+    saveFailed_ = WriteToLog(Sync::Full, IfLogHeld::Wait) == LogWrite::Failed;
     if (!saveFailed_) KeepLogInBounds();
 }
 
@@ -681,7 +681,7 @@ void SqlitePreferenceStore::CommitPending() {
     if (saveFailed_) {
         Save();
     } else if (!values_.Changed().empty() || HandedOffCount() > 0) {
-        Flush(false, true);
+        WriteToLog(Sync::Normal, IfLogHeld::Wait);
     }
 }
 
@@ -717,20 +717,21 @@ void SqlitePreferenceStore::SetLockedWindowHook(std::function<void()> hook) {
     if (checkpointer_) checkpointer_->SetHook(std::move(hook));
 }
 
-SqlitePreferenceStore::Flushed SqlitePreferenceStore::Flush(bool durable, bool wait) {
+SqlitePreferenceStore::LogWrite SqlitePreferenceStore::WriteToLog(Sync sync, IfLogHeld ifHeld) {
     Connection& c = *db_;
+    const bool durable = sync == Sync::Full;
     // A commit never waits for another writer (it is retried next frame), nor for the thread
     // starting the log over: the thread, holding the log, writes the frame's writes for it
     // before it lets go, i.e. as early as the frame could have written them by waiting.
     std::unique_lock<std::mutex> writing;
     if (checkpointer_) {
-        if (wait) {
+        if (ifHeld == IfLogHeld::Wait) {
             writing = std::unique_lock<std::mutex>(checkpointer_->LogWriter());
         } else {
             writing = checkpointer_->LockOrHandOff(values_.Changed());
             if (!writing.owns_lock()) {
                 MarkCommitted(false);
-                return Flushed::HandedOff;
+                return LogWrite::HandedOff;
             }
         }
     }
@@ -744,7 +745,7 @@ SqlitePreferenceStore::Flushed SqlitePreferenceStore::Flush(bool durable, bool w
     const bool nothingQueued = !queue || queue->empty();
     if (durable && c.Run(c.syncFull) != SQLITE_DONE) {
         Fail("switching to synced commits");
-        return Flushed::Failed;
+        return LogWrite::Failed;
     }
     // With synchronous = FULL a WAL commit syncs the log, and with it every earlier commit in
     // it; a Save with nothing pending still needs one synced commit for that.
@@ -781,11 +782,11 @@ SqlitePreferenceStore::Flushed SqlitePreferenceStore::Flush(bool durable, bool w
     };
     const bool ok = transaction();
     if (durable) c.Run(c.syncNormal);
-    if (!ok) return Flushed::Failed;
+    if (!ok) return LogWrite::Failed;
 
     if (queue) checkpointer_->DoneWithQueue();
     MarkCommitted(durable);
-    return Flushed::Written;
+    return LogWrite::Written;
 }
 
 void SqlitePreferenceStore::MarkCommitted(bool synced) {

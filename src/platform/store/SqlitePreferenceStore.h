@@ -133,9 +133,16 @@ private:
     SqlitePreferenceStore(std::filesystem::path path, std::unique_ptr<Connection> connection,
                           PrefValues values, WalLimits limits);
 
-    enum class Flushed { Failed, Written, HandedOff };
-    // `wait`: for the checkpoint thread's hold on the log, instead of handing it the writes.
-    Flushed Flush(bool durable, bool wait);
+    // Full syncs the log with the commit (a Save); Normal leaves the sync to the checkpoint.
+    enum class Sync { Normal, Full };
+    // What a write does when it meets the checkpoint thread holding the log: the frame's
+    // commit hands its writes to the thread; a Save and the commits before a checkpoint or at
+    // the end wait for the thread to let go.
+    enum class IfLogHeld { HandOff, Wait };
+    enum class LogWrite { Failed, Written, HandedOff };
+    // Writes the pending values, and first what earlier commits handed over, in one
+    // transaction.
+    LogWrite WriteToLog(Sync sync, IfLogHeld ifHeld);
     void MarkCommitted(bool synced);
     // Commits what is pending, as a Save when a Save failed.
     void CommitPending();
