@@ -5,34 +5,26 @@
 // syncs the log so that everything written so far survives a power loss.
 //
 // Folding the log into the main file (a checkpoint) costs a few syncs, so it never runs in
-// the frame's commit: a thread of the store's own, with its own connection, does it when a
-// scene loads, when the log passes a size, and, waited for, on going to the background and
-// at quit.
+// the frame's commit: a thread of the store's own (Checkpointer), with its own connection,
+// does it when a scene loads, when the log passes a size, and, waited for, on going to the
+// background and at quit. Opening the file, and moving a damaged one aside, is StoreFile's.
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/store/PrefValues.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/store/StoreFile.h"
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace ry {
 
-// The store cannot be used: its directory cannot be created or written, the file cannot be
-// read or written (an I/O error, a read-only file), another process kept it locked too long,
-// or even a fresh file cannot be created there. The message names the path.
-class StoreError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
+class Checkpointer;
 class SqlitePreferenceStore;
 
 // How far the log of commits may grow, in pages (4 KiB each), between the checkpoints that
@@ -46,16 +38,10 @@ struct WalLimits {
     int maxPages = 4000;
 };
 
-struct SqliteStoreOpening {
+// The store, and what opening did with a damaged file it found at the path (movedAside,
+// whyMoved, Notice).
+struct SqliteStoreOpening : StoreRecovery {
     std::unique_ptr<SqlitePreferenceStore> store;
-    // Where the previous files went when the store at the path was damaged (corrupt, not a
-    // database, not ours): the main file first, then its -wal, -shm or -journal.
-    // Nothing is ever deleted, so a player's progress can still be recovered by hand.
-    std::vector<std::filesystem::path> movedAside;
-    std::string whyMoved;
-
-    // One line for stderr when something was moved aside, empty otherwise.
-    std::string Notice() const;
 };
 
 class SqlitePreferenceStore final : public PreferenceStore {
@@ -127,11 +113,7 @@ public:
     void SetLockedWindowHook(std::function<void()> hook);
 
 private:
-    struct Connection;
-    class Checkpointer;
-
-    SqlitePreferenceStore(std::filesystem::path path, std::unique_ptr<Connection> connection,
-                          PrefValues values, WalLimits limits);
+    SqlitePreferenceStore(std::filesystem::path path, StoreFile file, WalLimits limits);
 
     // Full syncs the log with the commit (a Save); Normal leaves the sync to the checkpoint.
     enum class Sync { Normal, Full };
@@ -152,7 +134,7 @@ private:
     static int OnLogCommit(void* store, sqlite3* db, const char* name, int pages);
 
     std::filesystem::path path_;
-    std::unique_ptr<Connection> db_;
+    std::unique_ptr<StoreConnection> db_;
     // Null when its connection or thread could not be had: then every checkpoint runs here.
     std::unique_ptr<Checkpointer> checkpointer_;
     WalLimits limits_;
