@@ -8,7 +8,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/store/SqlitePreferenceStore.h"
+#include "platform/store/StoreFile.h"
 
 namespace ry {
 

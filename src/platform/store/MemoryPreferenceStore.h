@@ -2,8 +2,7 @@
 // A store that keeps everything in memory and forgets it with the object: for tests and tools
 // that must not touch the disk. It counts saves, commits and checkpoints so that tests can
 // check that a step saves where it has to.
-#include <map>
-
+#include "platform/store/PrefValues.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace ry {
@@ -12,21 +11,37 @@ class MemoryPreferenceStore final : public PreferenceStore {
 public:
     MemoryPreferenceStore() = default;
 
-    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const override;
-    void SetInt(std::string_view key, std::int32_t value) override;
-    float GetFloat(std::string_view key, float defaultValue = 0.0f) const override;
-    void SetFloat(std::string_view key, float value) override;
-    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
-    void SetString(std::string_view key, std::string_view value) override;
-    bool HasKey(std::string_view key) const override;
-    std::optional<PrefValue> Get(std::string_view key) const override;
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const override {
+        return values_.GetInt(key, defaultValue);
+    }
+    void SetInt(std::string_view key, std::int32_t value) override { values_.SetInt(key, value); }
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const override {
+        return values_.GetFloat(key, defaultValue);
+    }
+    void SetFloat(std::string_view key, float value) override { values_.SetFloat(key, value); }
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override {
+        return values_.GetString(key, defaultValue);
+    }
+    void SetString(std::string_view key, std::string_view value) override {
+        values_.SetString(key, value);
+    }
+    bool HasKey(std::string_view key) const override { return values_.Contains(key); }
+    std::optional<PrefValue> Get(std::string_view key) const override { return values_.Get(key); }
 
-    void Save() override { ++saveCount_; }
-    void Commit() override { ++commitCount_; }
+    void Save() override {
+        ++saveCount_;
+        values_.ForgetChanges();
+    }
+    void Commit() override {
+        ++commitCount_;
+        values_.ForgetChanges();
+    }
     void RequestCheckpoint() override { ++checkpointRequests_; }
     void Checkpoint() override { ++checkpointCount_; }
 
-    std::vector<std::pair<std::string, PrefValue>> Entries() const override;
+    std::vector<std::pair<std::string, PrefValue>> Entries() const override {
+        return values_.Entries();
+    }
 
     int SaveCount() const { return saveCount_; }
     int CommitCount() const { return commitCount_; }
@@ -34,10 +49,7 @@ public:
     int CheckpointCount() const { return checkpointCount_; }
 
 private:
-    template <typename T>
-    void Set(std::string_view key, T value);
-
-    std::map<std::string, PrefValue, std::less<>> values_;
+    PrefValues values_;
     int saveCount_ = 0;
     int commitCount_ = 0;
     int checkpointRequests_ = 0;

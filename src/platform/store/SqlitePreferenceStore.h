@@ -5,34 +5,26 @@
 // syncs the log so that everything written so far survives a power loss.
 //
 // Folding the log into the main file (a checkpoint) costs a few syncs, so it never runs in
-// the frame's commit: a thread of the store's own, with its own connection, does it when a
-// scene loads, when the log passes a size, and, waited for, on going to the background and
-// at quit.
+// the frame's commit: a thread of the store's own (Checkpointer), with its own connection,
+// does it when a scene loads, when the log passes a size, and, waited for, on going to the
+// background and at quit. Opening the file, and moving a damaged one aside, is StoreFile's.
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/store/PrefValues.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/store/StoreFile.h"
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace ry {
 
-// The store cannot be used: its directory cannot be created or written, the file cannot be
-// read or written (an I/O error, a read-only file), another process kept it locked too long,
-// or even a fresh file cannot be created there. The message names the path.
-class StoreError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
+class Checkpointer;
 class SqlitePreferenceStore;
 
 // How far the log of commits may grow, in pages (4 KiB each), between the checkpoints that
@@ -46,16 +38,10 @@ struct WalLimits {
     int maxPages = 4000;
 };
 
-struct SqliteStoreOpening {
+// The store, and what opening did with a damaged file it found at the path (movedAside,
+// whyMoved, Notice).
+struct SqliteStoreOpening : StoreRecovery {
     std::unique_ptr<SqlitePreferenceStore> store;
-    // Where the previous files went when the store at the path was damaged (corrupt, not a
-    // database, not ours): the main file first, then its -wal, -shm or -journal.
-    // Nothing is ever deleted, so a player's progress can still be recovered by hand.
-    std::vector<std::filesystem::path> movedAside;
-    std::string whyMoved;
-
-    // One line for stderr when something was moved aside, empty otherwise.
-    std::string Notice() const;
 };
 
 class SqlitePreferenceStore final : public PreferenceStore {
@@ -77,14 +63,22 @@ public:
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
     SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
 
-    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const override;
-    void SetInt(std::string_view key, std::int32_t value) override;
-    float GetFloat(std::string_view key, float defaultValue = 0.0f) const override;
-    void SetFloat(std::string_view key, float value) override;
-    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
-    void SetString(std::string_view key, std::string_view value) override;
-    bool HasKey(std::string_view key) const override;
-    std::optional<PrefValue> Get(std::string_view key) const override;
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const override {
+        return values_.GetInt(key, defaultValue);
+    }
+    void SetInt(std::string_view key, std::int32_t value) override { values_.SetInt(key, value); }
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const override {
+        return values_.GetFloat(key, defaultValue);
+    }
+    void SetFloat(std::string_view key, float value) override { values_.SetFloat(key, value); }
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override {
+        return values_.GetString(key, defaultValue);
+    }
+    void SetString(std::string_view key, std::string_view value) override {
+        values_.SetString(key, value);
+    }
+    bool HasKey(std::string_view key) const override { return values_.Contains(key); }
+    std::optional<PrefValue> Get(std::string_view key) const override { return values_.Get(key); }
 
     // Neither throws: a failed write (disk full, I/O error, another process holding the file)
     // keeps every change pending for the next Commit or Save and is reported by LastError.
@@ -101,12 +95,14 @@ public:
     // checkpoint that fails leaves the log as it was: nothing in it is lost.
     void Checkpoint() override;
 
-    std::vector<std::pair<std::string, PrefValue>> Entries() const override;
+    std::vector<std::pair<std::string, PrefValue>> Entries() const override {
+        return values_.Entries();
+    }
 
     // The reason the latest Commit or Save failed; empty once one succeeds again.
     const std::string& LastError() const { return lastError_; }
     // Keys written since the last successful Commit or Save.
-    std::size_t PendingCount() const { return pending_.size(); }
+    std::size_t PendingCount() const { return values_.Changed().size(); }
     const std::filesystem::path& Path() const { return path_; }
     // Keys whose values commits handed to the checkpoint thread and that are not in the log
     // yet: the thread still holds the log, or its write of them failed.
@@ -117,22 +113,18 @@ public:
     void SetLockedWindowHook(std::function<void()> hook);
 
 private:
-    struct Entry {
-        PrefValue value;
-        bool pending = false;
-    };
-    using Cache = std::map<std::string, Entry, std::less<>>;
-    struct Connection;
-    class Checkpointer;
+    SqlitePreferenceStore(std::filesystem::path path, StoreFile file, WalLimits limits);
 
-    SqlitePreferenceStore(std::filesystem::path path, std::unique_ptr<Connection> connection,
-                          Cache cache, WalLimits limits);
-
-    template <typename T, typename V>
-    void Write(std::string_view key, V&& value);
-    enum class Flushed { Failed, Written, HandedOff };
-    // `wait`: for the checkpoint thread's hold on the log, instead of handing it the writes.
-    Flushed Flush(bool durable, bool wait);
+    // Full syncs the log with the commit (a Save); Normal leaves the sync to the checkpoint.
+    enum class Sync { Normal, Full };
+    // What a write does when it meets the checkpoint thread holding the log: the frame's
+    // commit hands its writes to the thread; a Save and the commits before a checkpoint or at
+    // the end wait for the thread to let go.
+    enum class IfLogHeld { HandOff, Wait };
+    enum class LogWrite { Failed, Written, HandedOff };
+    // Writes the pending values, and first what earlier commits handed over, in one
+    // transaction.
+    LogWrite WriteToLog(Sync sync, IfLogHeld ifHeld);
     void MarkCommitted(bool synced);
     // Commits what is pending, as a Save when a Save failed.
     void CommitPending();
@@ -142,14 +134,14 @@ private:
     static int OnLogCommit(void* store, sqlite3* db, const char* name, int pages);
 
     std::filesystem::path path_;
-    std::unique_ptr<Connection> db_;
+    std::unique_ptr<StoreConnection> db_;
     // Null when its connection or thread could not be had: then every checkpoint runs here.
     std::unique_ptr<Checkpointer> checkpointer_;
     WalLimits limits_;
     // Pages in the log after the latest commit, as SQLite reports them.
     int logPages_ = 0;
-    Cache cache_;
-    std::vector<Cache::value_type*> pending_;
+    // Every value, cached; its changes are the writes still pending.
+    PrefValues values_;
     // Commits made with synchronous=NORMAL (or left in the log by an earlier run) that no
     // synced commit has covered yet.
     bool unsynced_ = true;
