@@ -15,6 +15,7 @@
 #include "app/Backend.h"
 #include "app/DrivingInput.h"
 #include "platform/engine/Object.h"
+#include "platform/render/DrawListBuilder.h"
 #include "platform/window/Window.h"
 
 namespace ry {
@@ -46,6 +47,8 @@ public:
     // Off for a demo, where the bot drives and on-screen pads would only hide the view.
     void ShowTouchPads(bool show) { touchPads_ = show; }
     const GlRenderer& renderer() const { return *renderer_; }
+    // What the last frame drew, and how long making that list took.
+    const DrawListBuilder& drawList() const { return drawList_; }
 
     // `screenshot FILE` and `frame-stats`.
     static void AddCommands(ScriptRunner& runner, Game& game);
@@ -60,6 +63,7 @@ private:
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
+    DrawListBuilder drawList_;
     std::unique_ptr<MixerAudio> audio_;
     bool scripted_ = false;
     bool closed_ = false;
