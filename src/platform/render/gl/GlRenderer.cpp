@@ -260,7 +260,7 @@ void Upload(GLuint vbo, std::size_t& capacity, const void* data, std::size_t byt
 
 // A soft quad fades to a round edge (particles, shades); a hard one stays a rectangle (bars).
 void BillboardQuad(std::vector<BillboardVertex>& out, Vec3 c, Vec3 right, Vec3 up, float hw,
-                   float hh, Color col, bool soft = true) {
+                   float hh, Color col, bool soft) {
     const Vec3 a = c - right * hw - up * hh, b = c + right * hw - up * hh;
     const Vec3 d = c - right * hw + up * hh, e = c + right * hw + up * hh;
     const float k = soft ? 1.0f : 0.0f;
