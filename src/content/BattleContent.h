@@ -84,10 +84,10 @@ struct EffectDef {
 };
 
 struct CarEffectsDef {
-    EffectDef explosion{2, ""};
-    EffectDef heal{1.5f, ""};
-    EffectDef power{10, ""};
-    EffectDef shield{10, ""};
+    EffectDef explosion{.duration = 2};
+    EffectDef heal{.duration = 1.5f};
+    EffectDef power{.duration = 10};
+    EffectDef shield{.duration = 10};
 };
 
 struct PlayerCarsDef {
