@@ -1,14 +1,17 @@
 // A headless battle frame with a level's full content (budget: 0.3 ms, i.e. 50x real time): the
 // Derby scene as the game builds it, at a mid level, with the player's car, the enemies driving
 // at it through the physics, the HUD, the arena with its pick-ups and zones, the camera and the
-// store. The damage rule is off, so no battle ends while it is measured.
+// store. The damage rule is off, so no battle ends while it is measured. Beside it, what the
+// window adds on top: making that frame's draw list (without GL).
 #include <benchmark/benchmark.h>
 
+#include "app/PhysicsWorldQueries.h"
 #include "content/BattleScene.h"
 #include "platform/content/Content.h"
 #include "platform/device/FakeDevice.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/DrawListBuilder.h"
 #include "platform/store/MemoryPreferenceStore.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/Vehicles.h"
@@ -68,7 +71,23 @@ void BattleSceneLoad(benchmark::State& state) {
     }
 }
 
+// The draw list of that frame at 1280x720: the HUD's batch, every mesh sorted, shades on the
+// ground the physics finds, effects and bars.
+void BattleDrawList(benchmark::State& state) {
+    Battle battle(/*menuStart=*/1);
+    for (int i = 0; i < 30; ++i) battle.Frame();
+    DrawListBuilder builder;
+    for (auto _ : state) {
+        const PhysicsWorldQueries world(battle.engine);
+        benchmark::DoNotOptimize(&builder.Build(battle.engine, 1280, 720, {}, world));
+    }
+    state.counters["meshes"] =
+        static_cast<double>(builder.list().opaque.size() + builder.list().transparent.size());
+    state.counters["billboards"] = static_cast<double>(builder.list().billboards.size());
+}
+
 BENCHMARK(BattleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BattleDrawList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BattleIntroFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BattleSceneLoad)->Unit(benchmark::kMicrosecond);
 

@@ -66,13 +66,6 @@ set(SEES_CURL    platform/net)
 set(SEES_STB     platform/net platform/render)
 set(SEES_PICTURE platform/net)
 
-# Arrows against the order that are being taken out (file, then header); none is added.
-set(TOLERATED
-    "platform/render/gl/GlRenderer.cpp>platform/physics/Collider.h"
-    "platform/render/gl/GlRenderer.cpp>platform/physics/PhysicsWorld.h"
-    "platform/render/gl/GlRenderer.cpp>platform/vehicle/CarController.h"
-    "platform/render/gl/GlRenderer.cpp>platform/vehicle/VehicleCamera.h")
-
 # --- the check -------------------------------------------------------------------------------
 function(folder_of path out)
   if(path MATCHES "^platform/(render/gl|sound/mixer)/")
@@ -129,10 +122,6 @@ foreach(file ${files})
     endif()
     list(FIND MAY_${from} ${to} allowed)
     list(FIND CONCRETE_SERVICES ${header} concrete)
-    list(FIND TOLERATED "${file}>${header}" tolerated)
-    if(NOT tolerated EQUAL -1)
-      continue()
-    endif()
     if(allowed EQUAL -1)
       message("${file}: ${from} may not include ${header} (${to})")
       math(EXPR faults "${faults} + 1")

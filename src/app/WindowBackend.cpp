@@ -12,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/PhysicsWorldQueries.h"
 #include "app/PlayerInput.h"
 #include "app/RunFiles.h"
 #include "app/ScriptRunner.h"
@@ -274,14 +275,15 @@ void WindowBackend::Draw(Engine& engine) {
                 padsShown_ = false;
                 break;
             }
-    renderer_->Draw(engine, width_, height_, state, [&](UiBatch& ui) {
+    const PhysicsWorldQueries world(engine);
+    renderer_->Draw(drawList_.Build(engine, width_, height_, state, world, [&](UiBatch& ui) {
         if (!padsShown_) return;
         for (std::size_t i = 0; i < pads.size(); ++i) {
             const Rect& r = pads[i];
             ui.AddShape(r, {0.1f, 0.12f, 0.16f, 0.45f}, r.width / 2, r.width * 0.03f, false);
             ui.AddText(kPadIcons[i], r, r.height * 0.45f, {1, 1, 1, 0.85f});
         }
-    });
+    }));
 }
 
 void WindowBackend::Present(Game& game) {

@@ -16,6 +16,7 @@
 #include "app/DrivingInput.h"
 #include "app/PlayerInput.h"
 #include "platform/engine/Object.h"
+#include "platform/render/DrawListBuilder.h"
 #include "platform/window/Window.h"
 
 namespace ry {
@@ -47,6 +48,8 @@ public:
     // Off for a demo, where the bot drives and on-screen pads would only hide the view.
     void ShowTouchPads(bool show) { touchPads_ = show; }
     const GlRenderer& renderer() const { return *renderer_; }
+    // What the last frame drew, and how long making that list took.
+    const DrawListBuilder& drawList() const { return drawList_; }
 
     // `screenshot FILE` and `frame-stats`.
     static void AddCommands(ScriptRunner& runner, Game& game);
@@ -61,6 +64,7 @@ private:
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
+    DrawListBuilder drawList_;
     std::unique_ptr<MixerAudio> audio_;
     bool scripted_ = false;
     bool closed_ = false;

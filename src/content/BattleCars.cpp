@@ -21,6 +21,9 @@ namespace {
 constexpr Color kWheelColor{0.08f, 0.08f, 0.08f, 1};
 // Wheels hang a little below the body's middle, where the suspension holds them.
 constexpr float kWheelDrop = 0.3f;
+// The contact shade's half size for the body's full width and length.
+constexpr float kShadeWidth = 0.7f;
+constexpr float kShadeLength = 0.62f;
 
 struct WheelPlace {
     const char* name;
@@ -72,6 +75,9 @@ void BuildBody(GameObject& root, const CarBodyDef& body, float mass) {
     mesh->mesh = body.mesh;
     mesh->color = body.color;
     mesh->size = body.size;
+    // The shade fades out toward its rim, so it reaches past the body to be dark under the
+    // flanks.
+    mesh->contactShade = {body.size.x * kShadeWidth, body.size.z * kShadeLength};
     for (GameObject* wheel : AddWheels(root, body))
         wheel->AddComponent<SphereCollider>()->radius = body.wheelRadius;
 }
@@ -96,9 +102,10 @@ void SetUpController(CarController& car, float maxSpeed, const HandlingDef& h,
     car.damageLayers = 1u << kVehicleLayer;
 }
 
-ParticleEffect* Effect(GameObject& root, const char* name, float duration) {
+ParticleEffect* Effect(GameObject& root, const char* name, const EffectDef& def) {
     auto* effect = Child(root, name)->AddComponent<ParticleEffect>();
-    effect->duration = duration;
+    effect->duration = def.duration;
+    effect->look = def.look;
     return effect;
 }
 

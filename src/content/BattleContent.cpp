@@ -54,6 +54,10 @@ CarBodyDef BodyOf(const ContentNode& node) {
     return body;
 }
 
+EffectDef EffectOf(const ContentNode& node) {
+    return {node["duration"].Float(0.01f, 60), AssetCatalogue::EffectId(node["look"])};
+}
+
 LookDef LookOf(const ContentNode& node) {
     return {AssetCatalogue::MeshId(node["mesh"]), node["color"].Color()};
 }
@@ -240,12 +244,13 @@ PlayerCarsDef LoadPlayerCars(ContentLibrary& content) {
     def.rocket.lifetime = rocket["lifetime"].Float(0.1f, 60);
     def.rocket.hitRadius = rocket["hit_radius"].Float(0.01f, 50);
     def.rocket.muzzle = OffsetOf(rocket["muzzle"]);
+    def.rocket.blastLook = AssetCatalogue::EffectId(rocket["blast_look"]);
 
     const ContentNode effects = root["effects"];
-    def.effects.explosion = effects["explosion"]["duration"].Float(0.01f, 60);
-    def.effects.heal = effects["heal"]["duration"].Float(0.01f, 60);
-    def.effects.power = effects["power"]["duration"].Float(0.01f, 60);
-    def.effects.shield = effects["shield"]["duration"].Float(0.01f, 60);
+    def.effects.explosion = EffectOf(effects["explosion"]);
+    def.effects.heal = EffectOf(effects["heal"]);
+    def.effects.power = EffectOf(effects["power"]);
+    def.effects.shield = EffectOf(effects["shield"]);
     return def;
 }
 

@@ -75,13 +75,19 @@ struct RocketDef {
     float lifetime = 2.5f;
     float hitRadius = 1.2f;
     Vec3 muzzle{};
+    std::string blastLook;  // effect catalogue id of the explosion where it blows up
+};
+
+struct EffectDef {
+    float duration = 1;
+    std::string look;  // effect catalogue id
 };
 
 struct CarEffectsDef {
-    float explosion = 2;
-    float heal = 1.5f;
-    float power = 10;
-    float shield = 10;
+    EffectDef explosion{.duration = 2};
+    EffectDef heal{.duration = 1.5f};
+    EffectDef power{.duration = 10};
+    EffectDef shield{.duration = 10};
 };
 
 struct PlayerCarsDef {

@@ -18,6 +18,7 @@
 #include "platform/sound/AudioListener.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleCamera.h"
+#include "platform/weapon/Rocket.h"
 #include "progress/SceneId.h"
 #include "scene/LookAtScript.h"
 #include "scene/Waypoint.h"
@@ -90,6 +91,7 @@ void BuildBattleScene(Engine& engine, ContentLibrary& content, GameMode mode) {
     const PlayerCarsDef cars = LoadPlayerCars(content);
     const EnemiesDef enemies = LoadEnemies(content);
     const ModeDef def = LoadMode(content, m, enemies);
+    Rocket::SetBlastLook(engine, cars.rocket.blastLook);
     // A battle entered straight from a script or a test has not passed the scenes that make
     // the players; one entered from the menu finds them there.
     EnsureAudioPlayers(engine, content);

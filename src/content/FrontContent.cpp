@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/content/Content.h"
+#include "platform/render/AssetCatalogue.h"
 #include "progress/Keys.h"
 #include "progress/SceneId.h"
 
@@ -22,6 +23,7 @@ GarageDef LoadGarage(ContentLibrary& content) {
     if (def.engineClip.empty()) showroom["engine_clip"].Fail("a clip id must not be empty");
     def.engineVolume = showroom["engine_volume"].Float(0, 1);
     def.confettiSeconds = showroom["confetti_seconds"].Float(0.01f, 60);
+    def.confettiLook = AssetCatalogue::EffectId(showroom["confetti_look"]);
     const ContentNode look = showroom["look"];
     def.look.background = look["background"].Color();
     def.look.floor = look["floor"].Color();

@@ -43,6 +43,7 @@ struct GarageDef {
     std::string engineClip;  // what a car's own audio source plays while it is on display
     float engineVolume = 1;
     float confettiSeconds = 2;
+    std::string confettiLook;          // effect catalogue id
     std::vector<ShowroomCarDef> cars;  // garage order, as cars.json
 };
 

@@ -219,6 +219,7 @@ void BuildShowroom(Engine& engine, GameObject& root, MenuManager& m, const Garag
             burst->transform().localPosition = {0, body.size.y + 1.0f, 0};
             auto* effect = burst->AddComponent<ParticleEffect>();
             effect->duration = garage.confettiSeconds;
+            effect->look = garage.confettiLook;
             vm->Confetti.push_back(effect);
         }
         m.Cars.push_back(vm);

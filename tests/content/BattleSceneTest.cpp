@@ -18,10 +18,14 @@
 #include "content/BattleScene.h"
 #include "platform/content/Content.h"
 #include "platform/engine/Time.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/fx/Tween.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/AssetCatalogue.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/sound/AudioSource.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -332,7 +336,38 @@ TEST_F(BattleSceneTest, WhirlPoolFromTheMenuHasNoIntroButTheCameraFollowsTheCar)
     EXPECT_TRUE(At("PlayerCar_1").activeInHierarchy());
     EXPECT_EQ(Scene("CamreaOn").GetComponent<VehicleCamera>()->playerCar.get(),
               At("PlayerCar_1").GetComponent<CarController>());
+    EXPECT_EQ(Scene("CamreaOn").GetComponent<VehicleCamera>()->followedBody.get(),
+              &At("PlayerCar_1"));
     EXPECT_NE(world.engine.FindPath("WhirlPoolEnemy_2"), nullptr);
+}
+
+// An effect without a look, or a car without a shade, would simply not show: every car
+// stands on a shade and every effect in the arena, the rockets' blast included, is drawn in a
+// look the catalogue has.
+TEST_F(BattleSceneTest, EveryCarHasAContactShadeAndEveryEffectALookOfTheCatalogue) {
+    for (GameMode mode : {GameMode::Derby, GameMode::WhirlPool}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Play(mode, 3);
+        const auto cars = world.engine.FindObjectsOfType<CarController>();
+        ASSERT_GT(cars.size(), 1u);
+        for (CarController* car : cars) {
+            auto* body = car->gameObject().GetComponent<MeshRenderer>();
+            ASSERT_NE(body, nullptr) << car->name();
+            EXPECT_GT(body->contactShade.x, 0) << car->name();
+            EXPECT_GT(body->contactShade.y, 0) << car->name();
+        }
+        Rocket::ExplodeAt(world.engine, {0, -50, 0}, 0.1f);
+        int effects = 0;
+        for (GameObject* o : world.engine.Objects()) {
+            if (o->GetComponentInParent<Canvas>()) continue;
+            for (ParticleEffect* fx : o->GetComponents<ParticleEffect>()) {
+                ++effects;
+                EXPECT_NE(AssetCatalogue::Effect(fx->look), nullptr)
+                    << Engine::PathOf(*o) << " \"" << fx->look << '"';
+            }
+        }
+        EXPECT_GE(effects, 5);  // the player car's four and the blast
+    }
 }
 
 TEST_F(BattleSceneTest, ABattleEnteredFirstBringsTheAudioPlayersOnceForEveryLaterScene) {

@@ -31,6 +31,7 @@
 #include "platform/fx/ParticleEffect.h"
 #include "platform/fx/Tween.h"
 #include "platform/fx/VirtualCamera.h"
+#include "platform/render/AssetCatalogue.h"
 #include "platform/sound/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -148,9 +149,11 @@ TEST_F(MenuSceneTest, MenuFieldsPointAtTheObjectsNamedAfterThem) {
         EXPECT_EQ(of(car.powerTxt.get()), &s.Menu("CSPanel/StatsBox/powerTxt"));
         EXPECT_EQ(of(car.priceTxt.get()), &s.Menu("CSPanel/CostContainer/priceTxt"));
         ASSERT_EQ(car.Confetti.size(), 2u);
-        for (int k = 0; k < 2; ++k)
+        for (int k = 0; k < 2; ++k) {
             EXPECT_EQ(of(car.Confetti[k].get()), &s.At("Menu/Showroom/Car_" + std::to_string(i) +
                                                        "/Confetti_" + std::to_string(k)));
+            EXPECT_NE(AssetCatalogue::Effect(car.Confetti[k]->look), nullptr) << i;
+        }
     }
     EXPECT_TRUE(m.Cars[0]->isUnlocked);
     EXPECT_EQ(m.Cars[0]->price, 0);

@@ -1,6 +1,9 @@
 #pragma once
 // A burst of particles (explosions, pick-up sparkles, confetti). It only keeps time here;
-// the renderer draws it. Time is scaled: a paused game freezes its effects.
+// the renderer draws it, in the look the scene author names. Time is scaled: a paused game
+// freezes its effects.
+#include <string>
+
 #include "platform/engine/Component.h"
 
 namespace ry {
@@ -11,6 +14,9 @@ public:
     bool loop = false;      // shows until Stop
     bool playOnAwake = false;
     bool destroyWhenDone = false;  // a one-off burst removes its object once it has shown
+    // Asset catalogue id of how it is drawn (colour, count, spread, rise, size); an effect
+    // without one is not drawn.
+    std::string look;
 
     // Starts again from the beginning. Does nothing on an inactive object, as in the usual
     // engines (a hidden effect is not played).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 
 #include "platform/content/Content.h"
 
@@ -183,6 +184,32 @@ const std::map<std::string, SpriteLook, std::less<>>& Sprites() {
     return table;
 }
 
+using EffectTable = std::map<std::string, EffectLook, std::less<>>;
+
+EffectTable ReadEffects(const ContentNode& effects) {
+    EffectTable table;
+    for (const std::string& id : effects.Keys()) {
+        const ContentNode e = effects[id];
+        table.emplace(id, EffectLook{.color = e["color"].Color(),
+                                     .count = e["count"].Int(1, 500),
+                                     .spread = e["spread"].Float(0, 100),
+                                     .rise = e["rise"].Float(-100, 100),
+                                     .size = e["size"].Float(0.001f, 100)});
+    }
+    return table;
+}
+
+const EffectTable& Effects() {
+    // Kept only once it has read cleanly: a broken file fails every scene that names an
+    // effect, not just the first.
+    static std::unique_ptr<const EffectTable> table;
+    if (!table) {
+        const ContentFile file = ContentFile::Load(ContentLibrary::DefaultDir(), "catalogue");
+        table = std::make_unique<const EffectTable>(ReadEffects(file.Root()["effects"]));
+    }
+    return *table;
+}
+
 std::string CheckedId(const ContentNode& node, bool known, std::string_view kind) {
     std::string id = node.String();
     if (!known) node.Fail("unknown " + std::string(kind) + " id \"" + id + "\"");
@@ -210,6 +237,12 @@ const SpriteLook& AssetCatalogue::FallbackSprite() {
     return look;
 }
 
+const EffectLook* AssetCatalogue::Effect(std::string_view id) {
+    const EffectTable& table = Effects();
+    auto it = table.find(id);
+    return it == table.end() ? nullptr : &it->second;
+}
+
 std::vector<std::string> AssetCatalogue::MeshIds() {
     return {kMeshes.begin(), kMeshes.end()};
 }
@@ -220,12 +253,22 @@ std::vector<std::string> AssetCatalogue::SpriteIds() {
     return ids;
 }
 
+std::vector<std::string> AssetCatalogue::EffectIds() {
+    std::vector<std::string> ids;
+    for (const auto& [id, look] : Effects()) ids.push_back(id);
+    return ids;
+}
+
 std::string AssetCatalogue::MeshId(const ContentNode& node) {
     return CheckedId(node, HasMesh(node.String()), "mesh");
 }
 
 std::string AssetCatalogue::SpriteId(const ContentNode& node) {
     return CheckedId(node, Sprites().contains(node.String()), "sprite");
+}
+
+std::string AssetCatalogue::EffectId(const ContentNode& node) {
+    return CheckedId(node, Effect(node.String()) != nullptr, "effect");
 }
 
 }  // namespace ry

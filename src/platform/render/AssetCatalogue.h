@@ -1,7 +1,8 @@
 #pragma once
-// Every mesh, sprite and font id the content may name, and what each one looks like. The
-// game ships no model or picture files: meshes are built in code (MeshLibrary) and sprites
-// are drawn in code from the looks below (rounded panels, buttons, bars, icons). Content
+// Every mesh, sprite, font and particle effect id the content may name, and what each one
+// looks like. The game ships no model or picture files: meshes are built in code
+// (MeshLibrary) and sprites are drawn in code from the looks below (rounded panels, buttons,
+// bars, icons); effect looks are the designer's, in assets/content/catalogue.json. Content
 // readers check the ids they read here, so an unknown id is a content error at load.
 #include <optional>
 #include <string>
@@ -33,6 +34,15 @@ struct SpriteLook {
     bool iconWithLabels = false;
 };
 
+// How a particle effect is drawn: `count` soft billboards in `color`, thrown out to `spread`
+// metres around the effect and `rise` metres up over its life, each `size` metres across at
+// the start and half that at the end, fading out as they go.
+struct EffectLook {
+    Color color{};
+    int count = 0;
+    float spread = 0, rise = 0, size = 0;
+};
+
 class AssetCatalogue {
 public:
     static bool HasMesh(std::string_view id);
@@ -41,13 +51,18 @@ public:
     static std::optional<SpriteLook> Sprite(std::string_view id);
     // What an unknown sprite is drawn as (never reached with checked content).
     static const SpriteLook& FallbackSprite();
+    // Null for an unknown id. The effect looks are read from catalogue.json on first use
+    // (a broken file is a ContentError then, and read again on the next call).
+    static const EffectLook* Effect(std::string_view id);
     static std::vector<std::string> MeshIds();
     static std::vector<std::string> SpriteIds();
+    static std::vector<std::string> EffectIds();
 
     // The node's string, when it names a known id; else a ContentError at the node naming
     // the id ("battle_ui.json: ...sprite: unknown sprite id \"x\"").
     static std::string MeshId(const ContentNode& node);
     static std::string SpriteId(const ContentNode& node);
+    static std::string EffectId(const ContentNode& node);
 };
 
 }  // namespace ry

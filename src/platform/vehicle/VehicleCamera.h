@@ -1,13 +1,15 @@
 #pragma once
 // The vehicle camera: follows one car in one of six modes. Every LateUpdate it places its own
 // object's transform (position + rotation) from the followed car's pose; a renderer's camera on
-// the same object only has to read that transform.
+// the same object only has to read that transform (and the followed body, to draw the view
+// carried with the car).
 #include <array>
 #include <string_view>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/fx/CameraDriver.h"
 #include "platform/vehicle/CarController.h"
 
 namespace ry {
@@ -15,10 +17,10 @@ namespace ry {
 enum class CameraMode { ThirdPerson = 0, Hood, Wheel, Fixed, Cinematic, Top };
 std::string_view CameraModeName(CameraMode mode);  // "third-person", "hood", ...
 
-class VehicleCamera : public Component {
+class VehicleCamera : public CameraDriver {
 public:
     CameraMode cameraMode = CameraMode::ThirdPerson;
-    Ref<CarController> playerCar;  // the followed car
+    Ref<CarController> playerCar;  // the followed car; SetTarget changes it
     // Third person is always available; the others may be switched off per camera.
     bool useHoodCameraMode = true;
     bool useWheelCameraMode = true;
@@ -37,7 +39,10 @@ public:
     // and is independent of cameraMode: each call moves the counter one position on
     // (wrapping after top), skipping disabled modes, and sets the mode from it.
     void ChangeCamera();
-    void SetTarget(CarController* car) { playerCar = car; }
+    void SetTarget(CarController* car) {
+        playerCar = car;
+        followedBody = car ? &car->gameObject() : nullptr;
+    }
     int cameraSwitchCount() const { return switchCount_; }
     bool IsEnabled(CameraMode mode) const;
 

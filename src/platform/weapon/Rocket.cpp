@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -41,6 +43,7 @@ constexpr float kBlastSeconds = 1.2f;  // how long an explosion shows
 
 struct WeaponRules {
     Rocket::ExplosionRule explosion = nullptr;
+    std::string blastLook;
 };
 
 bool IsCar(const Collider& c) {
@@ -55,6 +58,14 @@ Rocket::ExplosionRule Rocket::explosionRule() {
 
 void Rocket::SetExplosionRule(ExplosionRule rule) {
     Engine::Current().State<WeaponRules>().explosion = rule;
+}
+
+const std::string& Rocket::blastLook(Engine& engine) {
+    return engine.State<WeaponRules>().blastLook;
+}
+
+void Rocket::SetBlastLook(Engine& engine, std::string look) {
+    engine.State<WeaponRules>().blastLook = std::move(look);
 }
 
 void Rocket::FixedUpdate() {
@@ -116,6 +127,7 @@ void Rocket::ExplodeAt(Engine& engine, Vec3 position, float radius, GameObject* 
     auto* burst = blast->AddComponent<ParticleEffect>();
     burst->duration = kBlastSeconds;
     burst->destroyWhenDone = true;
+    burst->look = blastLook(engine);
     burst->Play();
     // The rule may destroy or spawn cars; hold the targets weakly so a removed one is skipped.
     std::vector<Ref<Collider>> targets;

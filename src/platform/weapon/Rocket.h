@@ -1,6 +1,7 @@
 #pragma once
 // The weapon package: a launcher that fires its rocket once per call, and the rocket that
 // flies and explodes, applying the game's explosion rule to the colliders in its radius.
+#include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -20,6 +21,10 @@ public:
     using ExplosionRule = void (*)(Collider& collider);
     static ExplosionRule explosionRule();
     static void SetExplosionRule(ExplosionRule rule);
+    // The effect catalogue id every explosion of the running engine shows in (the battle scene
+    // names it as it is built); none shows where none is named.
+    static const std::string& blastLook(Engine& engine);
+    static void SetBlastLook(Engine& engine, std::string look);
 
     float speed = 45;  // m/s along the object's forward axis
     float damageRadius = 6;

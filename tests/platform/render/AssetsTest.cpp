@@ -84,8 +84,8 @@ TEST(AssetCatalogue, TheYardsFaceUpAndLeaveTheArenaOpen) {
             }
             EXPECT_GT(Vec3::Cross(p[1] - p[0], p[2] - p[0]).y, 0) << "triangle " << i / 3;
             const Vec3 mid = (p[0] + p[1] + p[2]) / 3;
-            const float out = square ? std::max(std::fabs(mid.x), std::fabs(mid.z))
-                                     : std::hypot(mid.x, mid.z);
+            const float out =
+                square ? std::max(std::fabs(mid.x), std::fabs(mid.z)) : std::hypot(mid.x, mid.z);
             EXPECT_GE(out, 0.5f) << "triangle " << i / 3;
         }
     }
@@ -100,17 +100,22 @@ TEST(AssetCatalogue, TheCarsLookDifferentFromEachOther) {
 
 TEST(AssetCatalogue, AnUnknownIdIsAContentErrorNamingTheFileAndTheId) {
     const ContentFile file = ContentFile::Parse(
-        R"({"ok": {"mesh": "car_titan", "sprite": "ui/panel"},
-            "bad": {"mesh": "car_batmobile", "sprite": "ui/nothing"}})",
+        R"({"ok": {"mesh": "car_titan", "sprite": "ui/panel", "effect": "heal"},
+            "bad": {"mesh": "car_batmobile", "sprite": "ui/nothing", "effect": "fireworks"}})",
         "looks.json");
     EXPECT_EQ(AssetCatalogue::MeshId(file.Root()["ok"]["mesh"]), "car_titan");
     EXPECT_EQ(AssetCatalogue::SpriteId(file.Root()["ok"]["sprite"]), "ui/panel");
-    for (auto [key, id] : {std::pair{"mesh", "car_batmobile"}, std::pair{"sprite", "ui/nothing"}}) {
+    EXPECT_EQ(AssetCatalogue::EffectId(file.Root()["ok"]["effect"]), "heal");
+    for (auto [key, id] : {std::pair{"mesh", "car_batmobile"}, std::pair{"sprite", "ui/nothing"},
+                           std::pair{"effect", "fireworks"}}) {
         try {
+            const ContentNode node = file.Root()["bad"][key];
             if (std::string(key) == "mesh")
-                AssetCatalogue::MeshId(file.Root()["bad"][key]);
+                AssetCatalogue::MeshId(node);
+            else if (std::string(key) == "sprite")
+                AssetCatalogue::SpriteId(node);
             else
-                AssetCatalogue::SpriteId(file.Root()["bad"][key]);
+                AssetCatalogue::EffectId(node);
             ADD_FAILURE() << key;
         } catch (const ContentError& e) {
             const std::string what = e.what();

@@ -112,6 +112,7 @@ TEST_F(RocketTest, AnExplosionRunsTheRuleOncePerTarget) {
 }
 
 TEST_F(RocketTest, AnExplosionShowsABlastWhereItHappenedThatClearsItselfAway) {
+    Rocket::SetBlastLook(w.engine, "explosion");
     Rocket::ExplodeAt(w.engine, {3, 1, -4}, 6);
     GameObject* blast = w.engine.Find("RocketExplosion");
     ASSERT_NE(blast, nullptr);
@@ -119,6 +120,7 @@ TEST_F(RocketTest, AnExplosionShowsABlastWhereItHappenedThatClearsItselfAway) {
     auto* burst = blast->GetComponent<ParticleEffect>();
     ASSERT_NE(burst, nullptr);
     EXPECT_TRUE(burst->isPlaying());
+    EXPECT_EQ(burst->look, "explosion");
     const int frames = static_cast<int>(std::ceil(burst->duration * 60)) + 2;
     w.Frames(frames);
     EXPECT_EQ(w.engine.Find("RocketExplosion"), nullptr);

@@ -7,38 +7,23 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
+#include <cstddef>
 #include <map>
-#include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
+#include <vector>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/Transform.h"
-#include "platform/fx/ParticleEffect.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/BodyInterpolator.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Mat4.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/MeshLibrary.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/PictureTextures.h"
+#include "platform/render/UiBatch.h"
 #include "platform/render/UiDamage.h"
 #include "platform/render/UiDrawPlan.h"
 #include "platform/render/gl/Shaders.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/vehicle/CarController.h"
-#include "platform/vehicle/VehicleCamera.h"
 
 namespace ry {
 namespace {
-
-constexpr Vec3 kSun{-0.35f, -0.85f, 0.4f};
-constexpr float kFogStart = 40, kFogEnd = 160;
 
 // The version header, what the shader shares with others of its kind, and its own body.
 GLuint Compile(GLenum type, const char* header, const char* common, const char* body) {
@@ -89,37 +74,6 @@ struct BillboardVertex {
     float cx, cy;  // where in its quad, -1..1 from the middle; 0, 0 all over for a hard quad
 };
 
-// A small repeatable noise for particle placement: the same effect draws the same burst.
-float Hash(std::uint32_t n) {
-    n = (n << 13) ^ n;
-    n = n * (n * n * 15731u + 789221u) + 1376312589u;
-    return static_cast<float>(n & 0x7fffffffu) / static_cast<float>(0x7fffffff);
-}
-
-bool UnderCanvas(const GameObject& o) {
-    for (const GameObject* p = &o; p; p = p->parent())
-        if (p->GetComponent<Canvas>()) return true;
-    return false;
-}
-
-struct EffectLook {
-    Color color;
-    int count;
-    float spread, rise, size;
-};
-
-EffectLook LookOf(const std::string& name) {
-    if (name.find("Explosion") != std::string::npos)
-        return {{1.0f, 0.55f, 0.1f, 1}, 40, 4.0f, 2.0f, 0.9f};
-    if (name.find("Heal") != std::string::npos)
-        return {{0.2f, 0.95f, 0.45f, 1}, 24, 1.4f, 2.5f, 0.35f};
-    if (name.find("Power") != std::string::npos)
-        return {{1.0f, 0.25f, 0.2f, 1}, 16, 1.6f, 0.6f, 0.3f};
-    if (name.find("Shield") != std::string::npos)
-        return {{0.3f, 0.6f, 1.0f, 1}, 20, 2.0f, 0.2f, 0.35f};
-    return {{1.0f, 0.85f, 0.3f, 1}, 24, 2.0f, 1.5f, 0.3f};
-}
-
 std::uint32_t UploadPicture(const Picture& picture) {
     if (picture.width <= 0 || picture.height <= 0) return 0;
     GLuint texture = 0;
@@ -164,55 +118,14 @@ struct GlRenderer::Impl {
     GLuint bbVao = 0, bbVbo = 0;
     std::size_t bbCapacity = 0;
     std::vector<BillboardVertex> billboards;
-    std::vector<BillboardVertex> shades;
-    UiBatch ui{GlyphAtlas::Default()};
+    std::vector<const GpuMesh*> opaqueMeshes, transparentMeshes;  // the list's, in its order
     UiDrawPlan uiPlan;
     // With a back buffer that outlives the swap, a covered frame repaints only what changed
     // since the last (see UiDamage).
     bool keptBackBuffer = false;
     UiDamage damage;
 
-    struct Item {
-        const GpuMesh* mesh;
-        Mat4 model;
-        float normal[9];
-        Color color;
-        float depth;
-    };
-    std::vector<Item> opaque, transparent;
-
-    BodyInterpolator bodies;
-    double lastFixedTime = 0;
-    // Each dynamic body's pose after the latest step and where it is drawn.
-    std::unordered_map<const GameObject*, std::pair<Pose, Pose>> moves;
-
-    void InterpolateBodies(Engine& engine) {
-        const double step = Time::fixedDeltaTime();
-        const long steps = step > 0 ? std::lround((Time::fixedTime() - lastFixedTime) / step) : 0;
-        lastFixedTime = Time::fixedTime();
-        bodies.BeginFrame(static_cast<int>(std::clamp(steps, 0L, 1000L)),
-                          static_cast<float>(engine.renderAlpha()));
-        moves.clear();
-        for (Collider* c : engine.FindObjectsOfType<Collider>()) {
-            if (!c->enabled() || c->isTrigger || c->bodyType != BodyType::Dynamic) continue;
-            const GameObject& o = c->gameObject();
-            if (moves.contains(&o)) continue;
-            const Pose now{o.transform().position(), o.transform().rotation()};
-            moves.emplace(&o, std::pair{now, bodies.Drawn(&o, now)});
-        }
-        bodies.EndFrame();
-    }
-
-    // `pose` of something on `o`, moved with the body that carries it, if one does.
-    Pose Carry(const GameObject& o, const Pose& pose) const {
-        if (moves.empty()) return pose;
-        for (const GameObject* a = &o; a; a = a->parent())
-            if (auto it = moves.find(a); it != moves.end())
-                return Carried(pose, it->second.first, it->second.second);
-        return pose;
-    }
-
-    const GpuMesh& Mesh(const std::string& id) {
+    const GpuMesh& Mesh(std::string_view id) {
         auto it = meshes.find(id);
         if (it != meshes.end()) return it->second;
         const MeshData data = MeshLibrary::Build(id);
@@ -240,7 +153,7 @@ struct GlRenderer::Impl {
                               reinterpret_cast<void*>(offsetof(MeshVertex, r)));
         glBindVertexArray(0);
         m.count = static_cast<GLsizei>(data.indices.size());
-        return meshes.emplace(id, m).first->second;
+        return meshes.emplace(std::string(id), m).first->second;
     }
 };
 
@@ -347,7 +260,7 @@ void Upload(GLuint vbo, std::size_t& capacity, const void* data, std::size_t byt
 
 // A soft quad fades to a round edge (particles, shades); a hard one stays a rectangle (bars).
 void BillboardQuad(std::vector<BillboardVertex>& out, Vec3 c, Vec3 right, Vec3 up, float hw,
-                   float hh, Color col, bool soft = true) {
+                   float hh, Color col, bool soft) {
     const Vec3 a = c - right * hw - up * hh, b = c + right * hw - up * hh;
     const Vec3 d = c - right * hw + up * hh, e = c + right * hw + up * hh;
     const float k = soft ? 1.0f : 0.0f;
@@ -357,244 +270,133 @@ void BillboardQuad(std::vector<BillboardVertex>& out, Vec3 c, Vec3 right, Vec3 u
         out.push_back({p.x, p.y, p.z, col.r, col.g, col.b, col.a, at.x, at.y});
 }
 
-// How much of a world-space bar shows at this depth in front of the camera: none within 3 m,
-// all of it from 7 m on.
-float NearFade(float depth) {
-    return std::clamp((depth - 3.0f) / 4.0f, 0.0f, 1.0f);
-}
-
 }  // namespace
 
-void GlRenderer::Draw(Engine& engine, int width, int height, const UiState& uiState,
-                      const std::function<void(UiBatch&)>& extraUi) {
+void GlRenderer::Draw(const DrawList& list) {
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     Impl& g = *impl_;
-    drawCalls_ = 0;
+    const int width = list.width, height = list.height;
     if (width <= 0 || height <= 0) return;
     g.lastW = width;
     g.lastH = height;
     glViewport(0, 0, width, height);
+    if (g.pictures.Sync(list.pictures)) g.damage.Invalidate();
 
-    // The UI is built first: an opaque panel over the whole screen hides the scene and every
-    // widget under it, and none of those pixels need drawing.
-    if (g.pictures.Sync(engine.imageCache())) g.damage.Invalidate();
-    g.ui.Build(engine, width, height, uiState);
-    if (extraUi) extraUi(g.ui);
-    const std::optional<std::size_t> cover =
-        UiDrawPlan::CoveringQuad(g.ui.vertices(), width, height);
-    const auto built = Clock::now();
-
-    if (cover && g.keptBackBuffer) {
+    if (list.cover && g.keptBackBuffer && list.ui) {
         // The UI alone makes this frame, and the back buffer still holds the last one: what
         // changed is repainted, which leaves a still menu nearly free.
-        const std::size_t from = *cover * 6;
-        const auto& all = g.ui.vertices();
+        const std::size_t from = *list.cover * 6;
+        const auto& all = list.ui->vertices();
         const PixelRect damage =
             g.damage.Update(all.data() + from, all.size() - from, width, height);
         if (!damage.empty()) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(damage.x0, height - damage.y1, damage.width(), damage.height());
-            DrawUi(width, height, *cover);
+            DrawUi(list, *list.cover);
             glDisable(GL_SCISSOR_TEST);
         }
-        timing_.scene = 0;
-        timing_.ui = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        submitMs_ = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         return;
     }
     g.damage.Invalidate();
 
-    Camera* camera = cover ? nullptr : Camera::Main(engine);
-    const Color sky = camera ? camera->backgroundColor : Color{0.08f, 0.1f, 0.14f, 1};
+    const Color sky = list.sky;
     glClearColor(sky.r, sky.g, sky.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (camera && width > 0 && height > 0) {
-        g.InterpolateBodies(engine);
-        // A camera that follows a car goes with the car as it is drawn, or the car would
-        // shake on the screen by the distance between the step and the drawn pose.
-        CameraPose pose = camera->Pose();
-        if (auto* follow = camera->gameObject().GetComponent<VehicleCamera>())
-            if (CarController* car = follow->playerCar.get()) {
-                const Pose drawn = g.Carry(car->gameObject(), {pose.position, pose.rotation});
-                pose = {drawn.position, drawn.rotation};
-            }
-        const Mat4 viewProj =
-            Mat4::Perspective(camera->fieldOfView,
-                              static_cast<float>(width) / static_cast<float>(height),
-                              camera->nearClipPlane, camera->farClipPlane) *
-            Mat4::View(pose.position, pose.rotation);
-        const Vec3 camRight = pose.rotation * Vec3::right();
-        const Vec3 camUp = pose.rotation * Vec3::up();
-        const Vec3 camFwd = pose.rotation * Vec3::forward();
+    if (list.scene) {
+        // Every mesh is made before the first is drawn: making one binds its own buffers.
+        auto resolve = [&](const std::vector<MeshDraw>& items, std::vector<const GpuMesh*>& out) {
+            out.clear();
+            for (const MeshDraw& item : items) out.push_back(&g.Mesh(item.mesh));
+        };
+        resolve(list.opaque, g.opaqueMeshes);
+        resolve(list.transparent, g.transparentMeshes);
 
-        g.opaque.clear();
-        g.transparent.clear();
-        for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
-            if (!r->enabled()) continue;
-            const Transform& t = r->transform();
-            const Pose drawn = g.Carry(r->gameObject(), {t.position(), t.rotation()});
-            const Vec3 pos = drawn.position;
-            const Quat rot = drawn.rotation;
-            const Vec3 scale = Vec3::Scale(t.lossyScale(), r->size);
-            Impl::Item item{&g.Mesh(r->mesh),
-                            Mat4::TRS(pos, rot, scale),
-                            {},
-                            r->color,
-                            Vec3::Dot(pos - pose.position, camFwd)};
-            // Normals go through rotation * inverse scale.
-            const Vec3 inv{scale.x != 0 ? 1 / scale.x : 0, scale.y != 0 ? 1 / scale.y : 0,
-                           scale.z != 0 ? 1 / scale.z : 0};
-            const Vec3 cx = rot * Vec3{inv.x, 0, 0}, cy = rot * Vec3{0, inv.y, 0},
-                       cz = rot * Vec3{0, 0, inv.z};
-            const float n[9] = {cx.x, cx.y, cx.z, cy.x, cy.y, cy.z, cz.x, cz.y, cz.z};
-            std::copy(n, n + 9, item.normal);
-            (r->color.a < 0.999f ? g.transparent : g.opaque).push_back(item);
-        }
-        // Front to back for the opaque pass: software GL shades every pixel it does not reject
-        // by depth first, and a mesh change costs far less than shading a pixel twice. Back to
-        // front for what blends.
-        std::sort(g.opaque.begin(), g.opaque.end(),
-                  [](const Impl::Item& a, const Impl::Item& b) { return a.depth < b.depth; });
-        std::sort(g.transparent.begin(), g.transparent.end(),
-                  [](const Impl::Item& a, const Impl::Item& b) { return a.depth > b.depth; });
-
+        const DrawCamera& camera = list.camera;
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
         glUseProgram(g.meshProgram);
-        glUniformMatrix4fv(g.uViewProj, 1, GL_FALSE, viewProj.m.data());
-        const Vec3 sun = kSun.Normalized();
-        glUniform3f(g.uSun, sun.x, sun.y, sun.z);
-        glUniform3f(g.uEye, pose.position.x, pose.position.y, pose.position.z);
-        glUniform2f(g.uFog, kFogStart, std::max(kFogEnd, kFogStart + 1));
+        glUniformMatrix4fv(g.uViewProj, 1, GL_FALSE, camera.viewProj.m.data());
+        glUniform3f(g.uSun, list.sun.x, list.sun.y, list.sun.z);
+        glUniform3f(g.uEye, camera.eye.x, camera.eye.y, camera.eye.z);
+        glUniform2f(g.uFog, camera.fogStart, camera.fogEnd);
         glUniform3f(g.uFogColor, sky.r, sky.g, sky.b);
         glUniform1f(g.uUnlit, 0);
-        auto drawItems = [&](const std::vector<Impl::Item>& items) {
+        auto drawItems = [&](const std::vector<MeshDraw>& items,
+                             const std::vector<const GpuMesh*>& meshes) {
             const GpuMesh* bound = nullptr;
-            for (const Impl::Item& item : items) {
-                if (item.mesh != bound) {
-                    glBindVertexArray(item.mesh->vao);
-                    bound = item.mesh;
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                const MeshDraw& item = items[i];
+                const GpuMesh* mesh = meshes[i];
+                if (mesh != bound) {
+                    glBindVertexArray(mesh->vao);
+                    bound = mesh;
                 }
                 glUniformMatrix4fv(g.uModel, 1, GL_FALSE, item.model.m.data());
-                glUniformMatrix3fv(g.uNormal, 1, GL_FALSE, item.normal);
+                glUniformMatrix3fv(g.uNormal, 1, GL_FALSE, item.normal.data());
                 glUniform4f(g.uColor, item.color.r, item.color.g, item.color.b, item.color.a);
-                glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
-                ++drawCalls_;
+                glDrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
             }
         };
         glDisable(GL_BLEND);
-        drawItems(g.opaque);
+        drawItems(list.opaque, g.opaqueMeshes);
 
-        // Contact shades under the cars, particles and the bars over cars, in one buffer.
+        // Contact shades, particles and the bars over cars, in one buffer.
         g.billboards.clear();
-        PhysicsWorld* world = PhysicsWorld::For(engine);
-        for (CarController* car : engine.FindObjectsOfType<CarController>()) {
-            const Pose drawn = g.Carry(car->gameObject(),
-                                       {car->transform().position(), car->transform().rotation()});
-            const Vec3 p = drawn.position;
-            const Vec3 f = drawn.rotation * Vec3::forward();
-            const Vec3 fl{f.x, 0, f.z};
-            const Vec3 fwd = fl.SqrMagnitude() > 1e-6f ? fl.Normalized() : Vec3::forward();
-            Vec3 side{fwd.z, 0, -fwd.x}, along = fwd;
-            Vec3 c{p.x, 0.03f, p.z};
-            // On the ground under the car, following its slope (a bowl, a ramp, a jump).
-            if (world)
-                if (auto hit = world->Raycast(p, {0, -1, 0}, 8, &car->gameObject())) {
-                    const Vec3 n = hit->normal;
-                    c = hit->point + n * 0.04f;
-                    side = (side - n * Vec3::Dot(side, n)).Normalized();
-                    along = (fwd - n * Vec3::Dot(fwd, n)).Normalized();
-                }
-            Vec3 half{1, 0, 2};
-            if (auto* box = car->gameObject().GetComponent<BoxCollider>())
-                half = Vec3::Scale(box->size, {0.7f, 0, 0.62f});
-            BillboardQuad(g.billboards, c, side, along, half.x, half.z, {0, 0, 0, 0.35f});
-        }
-        for (ParticleEffect* fx : engine.FindObjectsOfType<ParticleEffect>()) {
-            if (!fx->isPlaying() || UnderCanvas(fx->gameObject())) continue;
-            const EffectLook look = LookOf(fx->gameObject().name());
-            const float life = fx->loop ? 1.0f : std::max(fx->duration, 0.01f);
-            const float t = static_cast<float>(std::fmod(fx->elapsed(), life)) / life;
-            const Vec3 origin =
-                g.Carry(fx->gameObject(), {fx->transform().position(), {}}).position;
-            for (int i = 0; i < look.count; ++i) {
-                const auto n = static_cast<std::uint32_t>(i * 3 + fx->playCount() * 101);
-                const float a = Hash(n) * 6.2831853f;
-                const float r = look.spread * (0.3f + 0.7f * Hash(n + 1)) * (0.3f + t);
-                const Vec3 p = origin + Vec3{std::cos(a) * r, look.rise * t * (0.5f + Hash(n + 2)),
-                                             std::sin(a) * r};
-                Color col = look.color;
-                col.g *= 0.7f + 0.3f * Hash(n + 2);
-                col.a = 1 - t;
-                const float size = look.size * (1 - 0.5f * t);
-                BillboardQuad(g.billboards, p, camRight, camUp, size, size, col);
-            }
-        }
-        for (Image* image : engine.FindObjectsOfType<Image>()) {
-            if (!image->enabled() || UnderCanvas(image->gameObject())) continue;
-            const Transform& t = image->transform();
-            const Vec3 s = t.lossyScale();
-            const float fill = image->fillAmount();
-            // A bar fills from its left edge as the player sees it.
-            const Vec3 c = g.Carry(image->gameObject(), {t.position(), {}}).position -
-                           camRight * (s.x * (1 - fill) / 2) - camFwd * 0.01f;
-            // A bar right in front of the lens would cover the view: it fades out up close.
-            Color col = image->color;
-            col.a *= NearFade(Vec3::Dot(c - pose.position, camFwd));
-            if (col.a <= 0) continue;
-            BillboardQuad(g.billboards, c, camRight, camUp, s.x * fill / 2, s.y / 2, col, false);
-        }
+        for (const Billboard& b : list.billboards)
+            BillboardQuad(g.billboards, b.center, b.right, b.up, b.halfWidth, b.halfHeight, b.color,
+                          b.soft());
         glDisable(GL_CULL_FACE);
         if (!g.billboards.empty()) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             glUseProgram(g.billboardProgram);
-            glUniformMatrix4fv(g.bViewProj, 1, GL_FALSE, viewProj.m.data());
+            glUniformMatrix4fv(g.bViewProj, 1, GL_FALSE, camera.viewProj.m.data());
             Upload(g.bbVbo, g.bbCapacity, g.billboards.data(),
                    g.billboards.size() * sizeof(BillboardVertex));
             glBindVertexArray(g.bbVao);
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.billboards.size()));
-            ++drawCalls_;
             glDepthMask(GL_TRUE);
         }
-        if (!g.transparent.empty()) {
+        if (!list.transparent.empty()) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             glEnable(GL_CULL_FACE);
             glUseProgram(g.meshProgram);
-            drawItems(g.transparent);
+            drawItems(list.transparent, g.transparentMeshes);
             glDisable(GL_CULL_FACE);
             glDepthMask(GL_TRUE);
         }
     }
-    const auto t1 = Clock::now();
 
-    DrawUi(width, height, 0);
-    const auto t2 = Clock::now();
-    timing_.scene = std::chrono::duration<double, std::milli>(t1 - built).count();
-    timing_.ui = std::chrono::duration<double, std::milli>((built - t0) + (t2 - t1)).count();
+    DrawUi(list, 0);
+    submitMs_ = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-void GlRenderer::DrawUi(int width, int height, std::size_t firstQuad) {
+void GlRenderer::DrawUi(const DrawList& list, std::size_t firstQuad) {
     Impl& g = *impl_;
-    const auto& verts = g.ui.vertices();
+    if (!list.ui) return;
+    const UiBatch& ui = *list.ui;
+    const auto& verts = ui.vertices();
     if (verts.size() > firstQuad * 6) {
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, g.atlas);
-        for (Impl::UiShader& ui : g.uiShaders) {
-            glUseProgram(ui.program);
-            glUniform2f(ui.screen, static_cast<float>(width), static_cast<float>(height));
-            if (ui.atlas >= 0) glUniform1i(ui.atlas, 0);
-            if (ui.picture >= 0) glUniform1i(ui.picture, 1);
+        for (Impl::UiShader& shader : g.uiShaders) {
+            glUseProgram(shader.program);
+            glUniform2f(shader.screen, static_cast<float>(list.width),
+                        static_cast<float>(list.height));
+            if (shader.atlas >= 0) glUniform1i(shader.atlas, 0);
+            if (shader.picture >= 0) glUniform1i(shader.picture, 1);
         }
         g.uiPlan.Plan(verts, firstQuad);
         const auto& planned = g.uiPlan.vertices();
@@ -604,7 +406,7 @@ void GlRenderer::DrawUi(int width, int height, std::size_t firstQuad) {
             if (run.program == UiProgram::Picture) {
                 // Its own texture beside the atlas, found by where the quad was built.
                 GLuint texture = 0;
-                for (const UiPictureRun& p : g.ui.pictureRuns())
+                for (const UiPictureRun& p : ui.pictureRuns())
                     if (run.source >= p.first && run.source < p.first + p.count)
                         texture = g.pictures.Find(p.sprite);
                 glActiveTexture(GL_TEXTURE1);
@@ -613,7 +415,6 @@ void GlRenderer::DrawUi(int width, int height, std::size_t firstQuad) {
             }
             glUseProgram(g.uiShaders[static_cast<std::size_t>(run.program)].program);
             glDrawArrays(GL_TRIANGLES, run.first, run.count);
-            ++drawCalls_;
         }
     }
     glBindVertexArray(0);

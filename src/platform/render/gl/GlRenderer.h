@@ -1,28 +1,23 @@
 #pragma once
-// Draws a frame with OpenGL (3.3 core, or ES 3.0): the 3D scene through the main Camera
-// (mesh renderers, contact shades, particle billboards, bars over cars), then the UI batch on
-// top. Needs a current context; no GL type shows here, so callers need no GL headers.
+// Draws a frame's DrawList with OpenGL (3.3 core, or ES 3.0): the opaque meshes, the
+// billboards (contact shades, particles, bars over cars) and what blends, then the UI batch
+// on top. It only submits what the list says (the list builder decides what is drawn, in
+// what order); what it keeps is GPU state: meshes uploaded on first use, the downloaded
+// pictures' textures, the UI's damage from frame to frame. Needs a current context; no GL
+// type shows here, so callers need no GL headers.
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
-#include "platform/render/UiBatch.h"
-
 namespace ry {
 
-class Engine;
+struct DrawList;
 
 class RenderError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// CPU time of the last Draw, milliseconds.
-struct RenderTiming {
-    double scene = 0;  // walking the scene and submitting its draws
-    double ui = 0;     // building and submitting the UI batch
 };
 
 class GlRenderer {
@@ -33,9 +28,7 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // `extraUi` adds the backend's own widgets (touch controls) after the game's UI.
-    void Draw(Engine& engine, int width, int height, const UiState& ui,
-              const std::function<void(UiBatch&)>& extraUi = {});
+    void Draw(const DrawList& list);
     // `kept`: the back buffer still holds the frame after a swap (the window copies it out).
     // Frames that are UI alone then repaint only what changed.
     void SetBackBufferKept(bool kept);
@@ -45,17 +38,17 @@ public:
     std::vector<std::uint8_t> ReadPixels() const;
     int frameWidth() const;
     int frameHeight() const;
-    const RenderTiming& timing() const { return timing_; }
-    int drawCalls() const { return drawCalls_; }
+    // CPU time of the last Draw's GL submission, milliseconds (the list's making is the list
+    // builder's to time).
+    double submitMs() const { return submitMs_; }
 
 private:
-    // The frame's UI batch from quad `firstQuad` on, over whatever is drawn.
-    void DrawUi(int width, int height, std::size_t firstQuad);
+    // The list's UI batch from quad `firstQuad` on, over whatever is drawn.
+    void DrawUi(const DrawList& list, std::size_t firstQuad);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    RenderTiming timing_;
-    int drawCalls_ = 0;
+    double submitMs_ = 0;
 };
 
 }  // namespace ry
