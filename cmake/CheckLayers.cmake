@@ -4,7 +4,8 @@
 # by the ctest test `layers`; prints every include against the order and fails if there is one.
 #
 # A file's folder is the first folder under src/, or for src/platform the folder under it
-# (platform/render/gl and platform/sound/mixer count as folders of their own). A folder may
+# (platform/render/gl and platform/sound/mixer count as folders of their own), and for the
+# app's backends their own folder (app/backends/sdl). A folder may
 # include its own headers and those of the folders listed for it, by their path from src/.
 
 # --- the order, top down -------------------------------------------------------------------
@@ -21,7 +22,11 @@ set(CONCRETE_SERVICES
     platform/net/CurlHttpClient.h platform/device/DesktopDevice.h platform/device/FakeDevice.h
     platform/adsdk/AdSandbox.h platform/adsdk/SandboxNetworks.h platform/adsdk/SandboxSettings.h)
 
-set(MAY_app        content ${GAME} ${PLATFORM_ALL})
+# The app sees the platform's backends only through its own backends, each in its folder.
+set(MAY_app                  app/backends/sdl app/backends/headless content ${GAME}
+                             ${PLATFORM_INTERFACES})
+set(MAY_app/backends/sdl     app content ${GAME} ${PLATFORM_ALL})
+set(MAY_app/backends/headless app ${PLATFORM_INTERFACES})
 set(MAY_content    ${GAME} ${PLATFORM_INTERFACES})
 set(MAY_scene      battle audio ads progress ${PLATFORM_INTERFACES})
 set(MAY_retention  frontend audio ads crosspromo progress ${PLATFORM_INTERFACES})
@@ -68,7 +73,9 @@ set(SEES_PICTURE platform/net)
 
 # --- the check -------------------------------------------------------------------------------
 function(folder_of path out)
-  if(path MATCHES "^platform/(render/gl|sound/mixer)/")
+  if(path MATCHES "^app/backends/([^/]+)/")
+    set(${out} "app/backends/${CMAKE_MATCH_1}" PARENT_SCOPE)
+  elseif(path MATCHES "^platform/(render/gl|sound/mixer)/")
     set(${out} "platform/${CMAKE_MATCH_1}" PARENT_SCOPE)
   elseif(path MATCHES "^platform/([^/]+)/")
     set(${out} "platform/${CMAKE_MATCH_1}" PARENT_SCOPE)
@@ -125,7 +132,7 @@ foreach(file ${files})
     if(allowed EQUAL -1)
       message("${file}: ${from} may not include ${header} (${to})")
       math(EXPR faults "${faults} + 1")
-    elseif(NOT concrete EQUAL -1 AND NOT from MATCHES "^(app|platform/.*)$"
+    elseif(NOT concrete EQUAL -1 AND NOT from MATCHES "^(app|app/.*|platform/.*)$"
            AND NOT (from STREQUAL "content" AND header MATCHES "^platform/adsdk/"))
       message("${file}: ${from} may not include the concrete service ${header}")
       math(EXPR faults "${faults} + 1")

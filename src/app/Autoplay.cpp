@@ -1,20 +1,16 @@
 #include "app/Autoplay.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <ostream>
-#include <thread>
-#include <tuple>
 
 #include <nlohmann/json.hpp>
 
 #include "app/AutoPilot.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
-#include "app/RunFiles.h"
-#include "app/WindowBackend.h"
+#include "app/RealTimeLoop.h"
+#include "app/backends/sdl/WindowBackend.h"
 #include "battle/GameManager.h"
 #include "battle/HealthManager.h"
 #include "battle/LevelManager.h"
@@ -52,23 +48,15 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err, bo
     const int mode = prefs.GetInt(keys::CurrentMode, 0);
     engine.LoadSceneNow(static_cast<int>(mode == 0 ? SceneId::Derby : SceneId::WhirlPool));
 
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    // Watched, game time runs with the wall clock. A display without vsync (a virtual one)
+    // would spin, so a frame never ends sooner than a 60 Hz one would.
+    RealTimeLoop watched(kFrame);
     bool closed = false;
     auto frame = [&] {
-        if (!realTime) {
+        if (realTime)
+            closed = !watched.Step(game);
+        else
             game.Step(kFrame);
-            return;
-        }
-        // Watched: game time runs with the wall clock. A display without vsync (a virtual
-        // one) would spin, so a frame never ends sooner than a 60 Hz one would.
-        std::this_thread::sleep_until(last + std::chrono::duration<double>(kFrame));
-        const auto now = Clock::now();
-        // A stall (a dragged window) must not fire a burst of catch-up steps.
-        const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
-        last = now;
-        game.Step(dt);
-        closed = game.backend().closeRequested() || game.device().quitRequested();
     };
     for (int played = 0; played < levels; ++played) {
         // The battle's start sequence spawns the car in the scene's first frame.
@@ -132,15 +120,9 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err, bo
 int RunAutoplayWindow(const CommandLine& commandLine, std::ostream& out, std::ostream& err) {
     std::unique_ptr<Game> game;
     try {
-        if (commandLine.config) LoadConfig(*commandLine.config);
-        WindowOptions options;
-        if (commandLine.size) std::tie(options.width, options.height) = *commandLine.size;
-        options.fullscreen = commandLine.fullscreen;
         // Not scripted: frames are held to the display's rate, for a person to watch.
-        auto backend = std::make_unique<WindowBackend>(options, false, err);
-        backend->ShowTouchPads(false);
-        game = MakeGame(commandLine, err);
-        game->SetBackend(std::move(backend));
+        game = OpenWindowGame(commandLine, false, err);
+        dynamic_cast<WindowBackend&>(game->backend()).ShowTouchPads(false);
     } catch (const std::exception& e) {
         err << "ramyard: " << e.what() << '\n';
         return 2;

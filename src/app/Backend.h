@@ -1,7 +1,8 @@
 #pragma once
-// Where a run's frames come from and go to: the platform around the engine. The headless
-// backend has no screen and no events; the window backend turns SDL events into engine
-// input and draws each frame. The game's own behaviour is the same under both.
+// Where a run's frames come from and go to: the platform around the engine. Each backend lives
+// in a folder of its own under app/backends: headless/ has no screen and no events; sdl/ turns
+// SDL events into engine input and draws each frame. The game's own behaviour is the same
+// under both.
 #include <memory>
 
 namespace ry {
@@ -18,12 +19,6 @@ public:
     virtual void Present(Game& game) = 0;
     // The player closed the window (or the platform asked the app to end).
     virtual bool closeRequested() const { return false; }
-};
-
-class HeadlessBackend : public Backend {
-public:
-    void PollInput(Game&) override {}
-    void Present(Game&) override {}
 };
 
 }  // namespace ry

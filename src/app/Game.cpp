@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/RunFiles.h"
 #include "app/ScriptRunner.h"
+#include "app/backends/headless/HeadlessBackend.h"
 #include "content/AdsSetup.h"
 #include "platform/adsdk/SandboxSettings.h"
 #include "platform/device/DesktopDevice.h"
@@ -116,13 +117,17 @@ void Game::Shutdown() {
 }
 
 std::unique_ptr<Game> MakeGame(const CommandLine& commandLine, std::ostream& err) {
+    return std::make_unique<Game>(SetupFor(commandLine), err);
+}
+
+GameSetup SetupFor(const CommandLine& commandLine) {
     GameSetup setup;
     if (commandLine.config) setup.config = LoadConfig(*commandLine.config);
     setup.dataDir = commandLine.dataDir ? *commandLine.dataDir : DefaultDataDir();
     setup.seed = commandLine.seed ? *commandLine.seed : RandomSeed();
     setup.clock = commandLine.clock;
     setup.headless = commandLine.headless;
-    return std::make_unique<Game>(setup, err);
+    return setup;
 }
 
 int RunScript(Game& game, std::string_view script, std::ostream& out, std::ostream& err,

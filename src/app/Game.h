@@ -104,8 +104,11 @@ private:
 // here). Called once per run, before the script starts.
 void AddGameCommands(ScriptRunner& runner, Game& game);
 
-// Reads the setup a command line asks for (data directory, seed, clock, config) and makes
-// the game; throws GameSetupError (or CommandLineError for the data directory).
+// The setup a command line asks for (data directory, seed, clock, and the config file, read
+// here and only here); throws what reading the config throws, or CommandLineError for the data
+// directory. Nothing is touched on disk yet.
+GameSetup SetupFor(const CommandLine& commandLine);
+// The game of that setup; throws GameSetupError.
 std::unique_ptr<Game> MakeGame(const CommandLine& commandLine, std::ostream& err);
 
 // Starts the game and runs the script through the game's step: the exit status of a run.

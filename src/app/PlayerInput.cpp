@@ -1,22 +1,13 @@
 #include "app/PlayerInput.h"
 
-#include <array>
-
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/CarController.h"
 
 namespace ry {
-namespace {
-
-constexpr std::array<std::string_view, 1> kRocketButton{"RocketBtn"};
-constexpr std::array<std::string_view, 1> kCameraButton{"CameraBtn"};
-
-}  // namespace
-
-void PressNamed(Engine& engine, std::span<const std::string_view> names) {
+void PressNamed(Engine& engine, const std::vector<std::string>& names) {
     const auto buttons = engine.FindObjectsOfType<Button>();
-    for (std::string_view name : names)
+    for (const std::string& name : names)
         for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
             if ((*it)->name() == name && (*it)->IsInteractable()) {
                 engine.QueueInput([button = Ref<Button>(*it)] {
@@ -46,8 +37,8 @@ void PlayerInput::Hold(Engine& engine, const CarControls& held) {
 }
 
 void PlayerInput::Press(Engine& engine, const CarControls& edges) {
-    if (edges.fire) PressNamed(engine, kRocketButton);
-    if (edges.camera) PressNamed(engine, kCameraButton);
+    if (edges.fire) PressNamed(engine, buttons_.fire);
+    if (edges.camera) PressNamed(engine, buttons_.camera);
     if (!edges.fire && !edges.camera) return;
     engine.QueueInput([this, &engine, fire = edges.fire, camera = edges.camera] {
         CarController* car = PlayerCar(engine);

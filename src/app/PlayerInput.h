@@ -3,9 +3,11 @@
 // controller): the window hands it the held controls at every poll and each press of the
 // rocket or camera button as it comes. It is the car's driver as long as no other driver (the
 // autoplay bot) has that car.
-#include <span>
-#include <string_view>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "app/InputMap.h"
 #include "platform/vehicle/CarDriver.h"
 #include "platform/vehicle/ManualDriver.h"
 
@@ -15,10 +17,13 @@ class Engine;
 
 // Presses the first usable button of the names, in the order given, in the next frame's input
 // phase (the button is chosen now).
-void PressNamed(Engine& engine, std::span<const std::string_view> names);
+void PressNamed(Engine& engine, const std::vector<std::string>& names);
 
 class PlayerInput {
 public:
+    // `buttons`: what fire and camera press.
+    explicit PlayerInput(InputMap buttons) : buttons_(std::move(buttons)) {}
+
     // The held throttle, steer and brake. Only a change reaches the car (in the next frame's
     // input phase), so a car nobody touches keeps what it was given; the player's car of that
     // moment takes it when nobody else drives it, and these hands are its driver from then on.
@@ -31,6 +36,7 @@ public:
     CarDriver& driver() { return hands_; }
 
 private:
+    InputMap buttons_;
     ManualDriver hands_;
     CarControls held_;
 };

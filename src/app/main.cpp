@@ -6,7 +6,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
-#include "app/WindowBackend.h"
+#include "app/backends/sdl/WindowBackend.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);

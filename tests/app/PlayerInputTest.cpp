@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/content/Content.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/VehicleTestScene.h"
 
@@ -27,7 +28,8 @@ protected:
         return count;
     }
 
-    PlayerInput input;
+    ContentLibrary content;
+    PlayerInput input{ReadInputMap(content)};
     int clicks_[2] = {0, 0};
 };
 

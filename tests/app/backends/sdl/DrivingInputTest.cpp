@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/DrivingInput.h"
+#include "app/backends/sdl/DrivingInput.h"
 
 namespace ry {
 namespace {

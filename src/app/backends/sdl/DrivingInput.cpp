@@ -1,4 +1,4 @@
-#include "app/DrivingInput.h"
+#include "app/backends/sdl/DrivingInput.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/WindowBackend.h"
+#include "app/backends/sdl/WindowBackend.h"
 
 #include <algorithm>
 #include <array>
@@ -14,8 +14,10 @@
 #include "app/Game.h"
 #include "app/PhysicsWorldQueries.h"
 #include "app/PlayerInput.h"
+#include "app/RealTimeLoop.h"
 #include "app/RunFiles.h"
 #include "app/ScriptRunner.h"
+#include "platform/content/Content.h"
 #include "platform/device/DesktopDevice.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
@@ -34,9 +36,6 @@
 namespace ry {
 namespace {
 
-// Escape (and a phone's back button) takes the way out the screen offers, the nearest first.
-constexpr std::array<std::string_view, 5> kBackButtons{"CloseBtn", "BackBtn", "NoBtn", "ResumeBtn",
-                                                       "PauseBtn"};
 constexpr std::array<const char*, 4> kPadIcons{"\u25C0", "\u25B6", "\u25B2", "\u25BC"};
 
 // The widget a press at the point reaches: the nearest enabled control at or above the
@@ -69,8 +68,9 @@ std::string DropLastCodepoint(std::string text) {
 
 }  // namespace
 
-WindowBackend::WindowBackend(const WindowOptions& options, bool scripted, std::ostream& err)
-    : scripted_(scripted) {
+WindowBackend::WindowBackend(const WindowOptions& options, bool scripted, InputMap input,
+                             std::ostream& err)
+    : scripted_(scripted), backButtons_(input.back), input_(std::move(input)) {
     WindowOptions o = options;
     // A script's frames run as fast as they can; each is still 1/60 s of game time.
     if (scripted) o.vsync = false;
@@ -187,7 +187,7 @@ void WindowBackend::Key(Game& game, const WindowEvent& e) {
             window_->SetFullscreen(!window_->fullscreen());
             break;
         case Key::Escape:
-            PressNamed(engine, kBackButtons);
+            PressNamed(engine, backButtons_);
             break;
         case Key::Space:
             input_.Press(engine, {.fire = true});
@@ -209,7 +209,7 @@ void WindowBackend::ApplyDriving(Game& game) {
     input_.Hold(engine,
                 MapDriving(keys_, padsShown_ ? held : std::vector<Vec2>{}, pad, width_, height_));
     input_.Press(engine, {.fire = pad.fire && !lastFire_, .camera = pad.camera && !lastCamera_});
-    if ((pad.pause && !lastPause_) || (pad.back && !lastBack_)) PressNamed(engine, kBackButtons);
+    if ((pad.pause && !lastPause_) || (pad.back && !lastBack_)) PressNamed(engine, backButtons_);
     lastFire_ = pad.fire;
     lastCamera_ = pad.camera;
     lastPause_ = pad.pause;
@@ -321,34 +321,40 @@ void WindowBackend::AddCommands(ScriptRunner& runner, Game& game) {
     });
 }
 
+std::unique_ptr<Game> OpenWindowGame(const CommandLine& commandLine, bool scripted,
+                                     std::ostream& err) {
+    const GameSetup setup = SetupFor(commandLine);
+    ContentLibrary content;
+    InputMap input = ReadInputMap(content);
+    WindowOptions options;
+    if (commandLine.size) std::tie(options.width, options.height) = *commandLine.size;
+    options.fullscreen = commandLine.fullscreen;
+    // The font bakes while the window and its GL context come up (the longest wait of the
+    // start); the renderer takes the atlas from there. A font that fails bakes again on the
+    // renderer's call and reports there.
+    auto atlas = std::async(std::launch::async, [] {
+        try {
+            GlyphAtlas::Default();
+        } catch (const FontError&) {
+        }
+    });
+    auto backend = std::make_unique<WindowBackend>(options, scripted, std::move(input), err);
+    auto game = std::make_unique<Game>(setup, err);
+    game->SetBackend(std::move(backend));
+    return game;
+}
+
 int RunWindow(const CommandLine& commandLine, std::ostream& out, std::ostream& err) {
     std::unique_ptr<Game> game;
-    std::unique_ptr<WindowBackend> backend;
     std::string script;
     const bool scripted = commandLine.script.has_value();
     try {
         if (scripted) script = ReadScript(*commandLine.script);
-        if (commandLine.config) LoadConfig(*commandLine.config);
-        WindowOptions options;
-        if (commandLine.size) std::tie(options.width, options.height) = *commandLine.size;
-        options.fullscreen = commandLine.fullscreen;
-        // The font bakes while the window and its GL context come up (the longest wait of
-        // the start); the renderer takes the atlas from there. A font that fails bakes again
-        // on the renderer's call and reports there.
-        auto atlas = std::async(std::launch::async, [] {
-            try {
-                GlyphAtlas::Default();
-            } catch (const FontError&) {
-            }
-        });
-        // The window first: without a display nothing else is touched.
-        backend = std::make_unique<WindowBackend>(options, scripted, err);
-        game = MakeGame(commandLine, err);
+        game = OpenWindowGame(commandLine, scripted, err);
     } catch (const std::exception& e) {
         err << "ramyard: " << e.what() << '\n';
         return 2;
     }
-    game->SetBackend(std::move(backend));
     if (scripted) return RunScript(*game, script, out, err, &WindowBackend::AddCommands);
 
     try {
@@ -357,14 +363,8 @@ int RunWindow(const CommandLine& commandLine, std::ostream& out, std::ostream& e
         err << "ramyard: cannot load the first scene: " << e.what() << '\n';
         return 2;
     }
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    while (!game->backend().closeRequested() && !game->device().quitRequested()) {
-        const auto now = Clock::now();
-        // A stall (a dragged window, a debugger) must not fire a burst of catch-up steps.
-        const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
-        last = now;
-        game->Step(dt);
+    RealTimeLoop loop;
+    while (loop.Step(*game)) {
     }
     game->Shutdown();
     return 0;

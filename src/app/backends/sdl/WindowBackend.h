@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "app/Backend.h"
-#include "app/DrivingInput.h"
+#include "app/InputMap.h"
 #include "app/PlayerInput.h"
+#include "app/backends/sdl/DrivingInput.h"
 #include "platform/engine/Object.h"
 #include "platform/render/DrawListBuilder.h"
 #include "platform/window/Window.h"
@@ -23,6 +24,7 @@ namespace ry {
 
 struct CommandLine;
 class Engine;
+class Game;
 class GameObject;
 class GlRenderer;
 class InputField;
@@ -33,8 +35,9 @@ class Selectable;
 class WindowBackend : public Backend {
 public:
     // `scripted`: a script drives the game, so the player's input is ignored and frames are
-    // not held to the display's rate. Throws WindowError, RenderError.
-    WindowBackend(const WindowOptions& options, bool scripted, std::ostream& err);
+    // not held to the display's rate. `input`: what the keys, pads and controller press.
+    // Throws WindowError, RenderError.
+    WindowBackend(const WindowOptions& options, bool scripted, InputMap input, std::ostream& err);
     ~WindowBackend() override;
 
     void PollInput(Game& game) override;
@@ -79,6 +82,7 @@ private:
     std::map<long long, Press> presses_;
     Ref<GameObject> focused_;
     HeldKeys keys_;
+    std::vector<std::string> backButtons_;
     PlayerInput input_;
     bool lastFire_ = false, lastCamera_ = false, lastPause_ = false, lastBack_ = false;
     bool padsShown_ = false;
@@ -90,5 +94,11 @@ private:
 // window closes or the game quits (0). 2 when no window opens (one line on `err`) or the
 // run cannot start.
 int RunWindow(const CommandLine& commandLine, std::ostream& out, std::ostream& err);
+
+// The game of a command line in a window: the config is read first, then the window opens
+// (without a display nothing else is touched), then the game starts on it, with the input
+// mapping of the content. Throws what fails (bad config, no window, an unusable store).
+std::unique_ptr<Game> OpenWindowGame(const CommandLine& commandLine, bool scripted,
+                                     std::ostream& err);
 
 }  // namespace ry
