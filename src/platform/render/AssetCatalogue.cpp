@@ -222,10 +222,6 @@ bool AssetCatalogue::HasMesh(std::string_view id) {
     return std::find(kMeshes.begin(), kMeshes.end(), id) != kMeshes.end();
 }
 
-bool AssetCatalogue::HasFont(std::string_view id) {
-    return id == "DejaVuSans";
-}
-
 std::optional<SpriteLook> AssetCatalogue::Sprite(std::string_view id) {
     auto it = Sprites().find(id);
     if (it == Sprites().end()) return std::nullopt;

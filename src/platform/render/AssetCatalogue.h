@@ -46,7 +46,6 @@ struct EffectLook {
 class AssetCatalogue {
 public:
     static bool HasMesh(std::string_view id);
-    static bool HasFont(std::string_view id);
     // Empty for an unknown id.
     static std::optional<SpriteLook> Sprite(std::string_view id);
     // What an unknown sprite is drawn as (never reached with checked content).

@@ -18,7 +18,7 @@
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/PictureTextures.h"
 #include "platform/render/UiBatch.h"
-#include "platform/render/UiDamage.h"
+#include "platform/render/UiDirtyRect.h"
 #include "platform/render/UiDrawPlan.h"
 #include "platform/render/gl/Shaders.h"
 
@@ -121,9 +121,9 @@ struct GlRenderer::Impl {
     std::vector<const GpuMesh*> opaqueMeshes, transparentMeshes;  // the list's, in its order
     UiDrawPlan uiPlan;
     // With a back buffer that outlives the swap, a covered frame repaints only what changed
-    // since the last (see UiDamage).
+    // since the last (see UiDirtyRect).
     bool keptBackBuffer = false;
-    UiDamage damage;
+    UiDirtyRect dirty;
 
     const GpuMesh& Mesh(std::string_view id) {
         auto it = meshes.find(id);
@@ -281,25 +281,24 @@ void GlRenderer::Draw(const DrawList& list) {
     g.lastW = width;
     g.lastH = height;
     glViewport(0, 0, width, height);
-    if (g.pictures.Sync(list.pictures)) g.damage.Invalidate();
+    if (g.pictures.Sync(list.pictures)) g.dirty.Invalidate();
 
     if (list.cover && g.keptBackBuffer && list.ui) {
         // The UI alone makes this frame, and the back buffer still holds the last one: what
         // changed is repainted, which leaves a still menu nearly free.
         const std::size_t from = *list.cover * 6;
         const auto& all = list.ui->vertices();
-        const PixelRect damage =
-            g.damage.Update(all.data() + from, all.size() - from, width, height);
-        if (!damage.empty()) {
+        const PixelRect dirty = g.dirty.Update(all.data() + from, all.size() - from, width, height);
+        if (!dirty.empty()) {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(damage.x0, height - damage.y1, damage.width(), damage.height());
+            glScissor(dirty.x0, height - dirty.y1, dirty.width(), dirty.height());
             DrawUi(list, *list.cover);
             glDisable(GL_SCISSOR_TEST);
         }
         submitMs_ = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         return;
     }
-    g.damage.Invalidate();
+    g.dirty.Invalidate();
 
     const Color sky = list.sky;
     glClearColor(sky.r, sky.g, sky.b, 1);
@@ -422,7 +421,7 @@ void GlRenderer::DrawUi(const DrawList& list, std::size_t firstQuad) {
 
 void GlRenderer::SetBackBufferKept(bool kept) {
     impl_->keptBackBuffer = kept;
-    impl_->damage.Invalidate();
+    impl_->dirty.Invalidate();
 }
 
 int GlRenderer::frameWidth() const {

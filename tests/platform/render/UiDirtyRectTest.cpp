@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/render/UiDamage.h"
+#include "platform/render/UiDirtyRect.h"
 
 namespace ry {
 namespace {
@@ -26,7 +26,7 @@ std::vector<UiVertex> Quads(const std::vector<Box>& boxes) {
     return v;
 }
 
-PixelRect Update(UiDamage& damage, const std::vector<Box>& boxes, int w = 100, int h = 80) {
+PixelRect Update(UiDirtyRect& damage, const std::vector<Box>& boxes, int w = 100, int h = 80) {
     const std::vector<UiVertex> v = Quads(boxes);
     return damage.Update(v.data(), v.size(), w, h);
 }
@@ -49,11 +49,11 @@ struct Case {
     PixelRect damage;  // a pixel beyond each changed quad's box, within the screen
 };
 
-class UiDamageCases : public testing::TestWithParam<Case> {};
+class UiDirtyRectCases : public testing::TestWithParam<Case> {};
 
-TEST_P(UiDamageCases, RepaintsWhatCameWentOrChanged) {
+TEST_P(UiDirtyRectCases, RepaintsWhatCameWentOrChanged) {
     const Case& c = GetParam();
-    UiDamage damage;
+    UiDirtyRect damage;
     ExpectRect(Update(damage, c.before), 0, 0, 100, 80);  // nothing to build on yet
     const PixelRect r = Update(damage, c.after);
     ExpectRect(r, c.damage.x0, c.damage.y0, c.damage.x1, c.damage.y1);
@@ -67,7 +67,7 @@ Box Pressed(Box b) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Frames, UiDamageCases,
+    Frames, UiDirtyRectCases,
     testing::Values(
         Case{"Still", {kBack, kButton, kLabel}, {kBack, kButton, kLabel}, {}},
         Case{"OneQuadRecoloured",
@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
              {0, 0, 100, 80}}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
-TEST(UiDamage, ANewSizeOrALostFrameRepaintsTheWholeScreen) {
-    UiDamage damage;
+TEST(UiDirtyRect, ANewSizeOrALostFrameRepaintsTheWholeScreen) {
+    UiDirtyRect damage;
     Update(damage, {kBack, kButton});
     ExpectRect(Update(damage, {kBack, kButton}, 120, 80), 0, 0, 120, 80);
     EXPECT_TRUE(Update(damage, {kBack, kButton}, 120, 80).empty());

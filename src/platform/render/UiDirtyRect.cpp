@@ -1,4 +1,4 @@
-#include "platform/render/UiDamage.h"
+#include "platform/render/UiDirtyRect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ bool SameQuad(const UiVertex* a, const UiVertex* b) {
 
 }  // namespace
 
-PixelRect UiDamage::Update(const UiVertex* in, std::size_t count, int w, int h) {
+PixelRect UiDirtyRect::Update(const UiVertex* in, std::size_t count, int w, int h) {
     const PixelRect screen{0, 0, w, h};
     const std::size_t quads = count / kQuad, lastQuads = last_.size() / kQuad;
     const bool valid = valid_ && w == w_ && h == h_;

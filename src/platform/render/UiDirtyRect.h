@@ -1,8 +1,8 @@
 #pragma once
 // Where a UI frame paints differently from the one before. When an opaque box covers the
 // screen, the frame is the UI alone and most of it stands still from frame to frame: where the
-// back buffer still holds the last frame after the swap, the renderer repaints only the
-// damaged part, which is the difference between a few thousand pixels and a million on
+// back buffer still holds the last frame after the swap, the renderer repaints only this dirty
+// rectangle, which is the difference between a few thousand pixels and a million on
 // software GL.
 #include <cstddef>
 #include <vector>
@@ -19,7 +19,7 @@ struct PixelRect {
     int height() const { return y1 - y0; }
 };
 
-class UiDamage {
+class UiDirtyRect {
 public:
     // `vertices` (six a quad, as UiBatch makes them) for a w x h screen, compared with the last
     // call's: the box around every quad that came, went or changed, empty when nothing did.
