@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "app/PhysicsWorldQueries.h"
+#include "battle/GameManager.h"
+#include "battle/LevelManager.h"
 #include "content/BattleScene.h"
 #include "platform/content/Content.h"
 #include "platform/device/FakeDevice.h"
@@ -86,7 +88,55 @@ void BattleDrawList(benchmark::State& state) {
     state.counters["billboards"] = static_cast<double>(builder.list().billboards.size());
 }
 
+// How the frame grows with the field: the same battle with 1, 8, 32 or 128 AI-driven cars,
+// every one chasing the player through the physics (nobody dies), and that frame's draw list.
+// Each phase's CPU time a frame, so a slow frame says where it went: `fixed` (the fixed steps,
+// the physics and the cars' driving), `update`, `rest` (input, routines, LateUpdate, OnGUI,
+// the end of the frame), `ui` (the UI batch) and `list` (the rest of the draw list).
+void BattleFrameWithCars(benchmark::State& state) {
+    const int cars = static_cast<int>(state.range(0));
+    Battle battle(/*menuStart=*/1);
+    battle.Frame();
+    Engine& engine = battle.engine;
+    const GameManager& gm = *GameManager::intance;
+    const LevelManager& level =
+        *gm.Levels[static_cast<std::size_t>(gm.CurrentLevel)]->GetComponent<LevelManager>();
+    // The opening wave stands where the level put it; the rest fill the yard in a grid, a second
+    // layer dropping onto the first once the first is full.
+    int placed = static_cast<int>(engine.FindObjectsOfType<AIDriver>().size());
+    for (int k = 0; placed < cars; ++k, ++placed) {
+        const int layer = k / 88, row = (k % 88) / 11, column = k % 11;
+        const Vec3 at{-17.5f + 3.5f * column, 1.0f + 3.0f * layer, -17.5f + 5.0f * row};
+        engine.Instantiate(level.Enemy[static_cast<std::size_t>(k) % level.Enemy.size()], at, {});
+    }
+    for (int i = 0; i < 30; ++i) battle.Frame();
+    engine.SetProfiling(true);
+    DrawListBuilder builder;
+    FrameProfile sum;
+    double ui = 0, list = 0;
+    for (auto _ : state) {
+        battle.Frame();
+        const FrameProfile& p = engine.profile();
+        sum.fixed += p.fixed;
+        sum.update += p.update;
+        sum.input += p.input + p.routines + p.late + p.present + p.end;
+        builder.Build(engine, 1280, 720, {}, PhysicsWorldQueries(engine));
+        ui += builder.uiMs() * 1000;
+        list += (builder.buildMs() - builder.uiMs()) * 1000;
+    }
+    auto perFrame = [&](double us) {
+        return benchmark::Counter(us, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["cars"] = static_cast<double>(engine.FindObjectsOfType<AIDriver>().size());
+    state.counters["fixed_us"] = perFrame(sum.fixed);
+    state.counters["update_us"] = perFrame(sum.update);
+    state.counters["rest_us"] = perFrame(sum.input);
+    state.counters["ui_us"] = perFrame(ui);
+    state.counters["list_us"] = perFrame(list);
+}
+
 BENCHMARK(BattleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BattleFrameWithCars)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BattleDrawList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BattleIntroFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BattleSceneLoad)->Unit(benchmark::kMicrosecond);

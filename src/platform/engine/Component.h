@@ -79,6 +79,7 @@ private:
     friend class GameObject;
 
     GameObject* gameObject_ = nullptr;
+    const void* typeKey_ = nullptr;  // of its most derived type, set as it is added
     bool enabledSelf_ = true;
     bool awoken_ = false;
     bool started_ = false;

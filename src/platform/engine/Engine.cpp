@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
@@ -641,6 +642,16 @@ void Engine::Frame(double realDt) {
         explicit InFrame(bool& f) : flag(f) { flag = true; }
         ~InFrame() { flag = false; }
     } inFrame(inFrame_);
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point mark;
+    if (profiling_) mark = Clock::now();
+    // When profiling, the time since the last mark is the phase's.
+    auto lap = [&](double& phase) {
+        if (!profiling_) return;
+        const auto now = Clock::now();
+        phase = std::chrono::duration<double, std::micro>(now - mark).count();
+        mark = now;
+    };
     ++time_.frameCount;
     FrameClock::Advance adv = clock_.Step(realDt, time_.timeScale);
     time_.unscaledDeltaTime = static_cast<float>(realDt);
@@ -654,6 +665,7 @@ void Engine::Frame(double realDt) {
     for (auto& action : input) Call(nullptr, action);
 
     RunStarts();
+    lap(profile_.input);
     if (adv.fixedSteps > 0) {
         float frameDelta = time_.deltaTime;
         time_.deltaTime = time_.fixedDeltaTime;
@@ -663,21 +675,27 @@ void Engine::Frame(double realDt) {
         }
         time_.deltaTime = frameDelta;
     }
+    lap(profile_.fixed);
 
     RunStarts();
     ForEachActive([](Component& c) { c.Update(); });
+    lap(profile_.update);
 
     ForEachSystem([](EngineSystem& s) { s.Poll(); });
     RunRoutines();
     RunInvokes();
+    lap(profile_.routines);
 
     ForEachActive([](Component& c) { c.LateUpdate(); });
+    lap(profile_.late);
 
     GUI::BeginFrame();
     ForEachActive([](Component& c) { c.OnGUI(); });
     if (present_) present_();
+    lap(profile_.present);
 
     EndOfFrame(realDt);
+    lap(profile_.end);
 }
 
 void Engine::EndOfFrame(double realDt) {

@@ -37,6 +37,18 @@ struct EngineConfig {
 
 using SceneBuilder = std::function<void(Engine&)>;
 
+// CPU time of the phases of the last frame, microseconds, when profiling is on (benchmarks): a
+// slow frame says where it went.
+struct FrameProfile {
+    double input = 0;     // queued input, the first Starts
+    double fixed = 0;     // the fixed steps: FixedUpdate and the systems' steps (physics)
+    double update = 0;    // Start and Update
+    double routines = 0;  // the systems' polls, routines and delayed invocations
+    double late = 0;      // LateUpdate
+    double present = 0;   // OnGUI and the backend's present (the draw)
+    double end = 0;       // removals, a scene load, the systems' end (the store's commit)
+};
+
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
@@ -185,6 +197,9 @@ public:
     FrameClock& clock() { return clock_; }
     double renderAlpha() const { return alpha_; }
     const TimeState& time() const { return time_; }
+    // Off by default: measuring costs a few clock reads a frame.
+    void SetProfiling(bool on) { profiling_ = on; }
+    const FrameProfile& profile() const { return profile_; }
     // Called after the overlay step, before the end of the frame: a backend draws the frame
     // (the scene, the canvases and the overlay's list) and shows it.
     void SetPresent(std::function<void()> present) { present_ = std::move(present); }
@@ -302,6 +317,8 @@ private:
     double alpha_ = 0;
     std::function<void()> present_;
     bool appPaused_ = false;
+    bool profiling_ = false;
+    FrameProfile profile_;
     bool inFrame_ = false;
     int errorCount_ = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, active flag, parent and ordered children, a transform and the
 // components it owns. Created and removed only through the Engine.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,14 +56,40 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* c = owned.get();
+        c->typeKey_ = &TypeKey<T>::key;
         Attach(std::move(owned));
         return c;
+    }
+
+    // The component as a T, or null: what dynamic_cast says, asked once per pair of types and
+    // then remembered (the answer depends on the two types alone), since every scene walk asks
+    // it of every component it passes.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (!std::is_base_of_v<Component, T>) {
+            return dynamic_cast<T*>(c);
+        } else {
+            struct Answer {
+                const void* key = nullptr;
+                bool is = false;
+            };
+            static Answer answers[64];
+            const void* key = c->typeKey_;
+            if (!key) return dynamic_cast<T*>(c);
+            // Keys are one byte apart: a multiplicative hash spreads them over the table.
+            const auto slot =
+                (std::uint64_t{reinterpret_cast<std::uintptr_t>(key)} * 0x9E3779B97F4A7C15ull) >>
+                58;
+            Answer& a = answers[slot];
+            if (a.key != key) a = {key, dynamic_cast<T*>(c) != nullptr};
+            return a.is ? static_cast<T*>(c) : nullptr;
+        }
     }
 
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = As<T>(c.get())) return t;
         return nullptr;
     }
 
@@ -70,7 +97,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = As<T>(c.get())) out.push_back(t);
         return out;
     }
 
@@ -96,6 +123,10 @@ public:
 private:
     friend class Engine;
     friend class Transform;
+    template <class T>
+    struct TypeKey {
+        static inline const char key = 0;
+    };
 
     void Attach(std::unique_ptr<Component> c);
 

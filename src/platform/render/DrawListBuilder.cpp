@@ -69,15 +69,19 @@ const DrawList& DrawListBuilder::Build(Engine& engine, int width, int height,
     l.billboards.clear();
     l.ui = &ui_;
     l.pictures = engine.imageCache();
+    auto uiDone = t0;
     if (width > 0 && height > 0) {
         // The UI first: an opaque panel over the whole screen hides the scene and every
         // widget under it, and none of those need building.
         ui_.Build(engine, width, height, uiState);
         if (extraUi) extraUi(ui_);
         l.cover = UiDrawPlan::CoveringQuad(ui_.vertices(), width, height);
+        uiDone = Clock::now();
         if (!l.cover) Scene(engine, world);
     }
-    buildMs_ = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const auto done = Clock::now();
+    buildMs_ = std::chrono::duration<double, std::milli>(done - t0).count();
+    uiMs_ = std::chrono::duration<double, std::milli>(uiDone - t0).count();
     return l;
 }
 

@@ -60,8 +60,9 @@ public:
                           const WorldQueries& world,
                           const std::function<void(UiBatch&)>& extraUi = {});
     const DrawList& list() const { return list_; }
-    // CPU time of the last Build, milliseconds.
+    // CPU time of the last Build, milliseconds, and of its UI batch alone.
     double buildMs() const { return buildMs_; }
+    double uiMs() const { return uiMs_; }
 
 private:
     void InterpolateBodies(Engine& engine, const WorldQueries& world);
@@ -77,6 +78,7 @@ private:
     std::unordered_map<const GameObject*, std::pair<Pose, Pose>> moves_;
     std::vector<const GameObject*> moving_;
     double buildMs_ = 0;
+    double uiMs_ = 0;
 };
 
 }  // namespace ry

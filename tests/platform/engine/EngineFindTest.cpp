@@ -94,3 +94,44 @@ TEST_F(EngineFind, FindPathIncludesInactiveObjects) {
 
 }  // namespace
 }  // namespace ry::enginetest
+
+namespace ry::enginetest {
+namespace {
+
+// A second base, as a listener interface sits beside Component on some game components.
+struct Listener {
+    virtual ~Listener() = default;
+    int heard = 0;
+};
+class Both : public Probe, public Listener {
+public:
+    using Probe::Probe;
+};
+class Other : public Component {};
+
+// GetComponent remembers what each pair of types answered; the answers must be dynamic_cast's
+// whatever order the types are asked in, for bases, for a second base, and across objects.
+TEST_F(EngineTest, GetComponentAnswersAsDynamicCastForEveryPairOfTypesInAnyOrder) {
+    GameObject* o = engine.CreateGameObject("o");
+    Probe* probe = o->AddComponent<Probe>("p");
+    Special* special = o->AddComponent<Special>("s");
+    Both* both = o->AddComponent<Both>("b");
+    Other* other = o->AddComponent<Other>();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(o->GetComponent<Other>(), other);
+        EXPECT_EQ(o->GetComponent<Special>(), special);
+        EXPECT_EQ(o->GetComponent<Both>(), both);
+        EXPECT_EQ(o->GetComponent<Listener>(), static_cast<Listener*>(both));
+        EXPECT_EQ(o->GetComponent<Probe>(), probe);
+        EXPECT_EQ(o->GetComponents<Probe>(), (std::vector<Probe*>{probe, special, both}));
+        EXPECT_EQ(o->GetComponents<Component>().size(), 4u);
+        EXPECT_EQ(o->GetComponents<Listener>(), (std::vector<Listener*>{both}));
+    }
+    GameObject* lone = engine.CreateGameObject("lone");
+    lone->AddComponent<Other>();
+    EXPECT_EQ(lone->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(lone->GetComponent<Both>(), nullptr);
+}
+
+}  // namespace
+}  // namespace ry::enginetest
