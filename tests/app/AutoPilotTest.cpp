@@ -52,12 +52,15 @@ class AutoPilotHuntTest : public AutoPilotTest, public ::testing::WithParamInter
 
 TEST_P(AutoPilotHuntTest, HuntsTheNearestEnemy) {
     const HuntCase& c = GetParam();
-    GameObject* first = Enemy({c.first, 0, 0});
-    GameObject* second = Enemy({c.second, 0, 0});
-    EXPECT_EQ(bot->Target(), std::fabs(c.first) < std::fabs(c.second) ? first : second);
+    Enemy({c.first, 0, 0});
+    Enemy({c.second, 0, 0});
+    GameObject* target = bot->Target();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->transform().position().x,
+              std::fabs(c.first) < std::fabs(c.second) ? c.first : c.second);
     bot->FixedUpdate();
     EXPECT_EQ(car->driver(), bot);
-    EXPECT_GT(bot->controls().steer * c.steer, 0.0f) << "steer " << bot->controls().steer;
+    EXPECT_GT(bot->controls().steer * c.steer, 0.0f) << "it steers " << bot->controls().steer;
     EXPECT_GT(bot->controls().throttle, 0.0f);
 }
 
