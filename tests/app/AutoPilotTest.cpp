@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
+#include <string>
+
 #include "battle/UIController.h"
 #include "platform/engine/GameObject.h"
 #include "support/TestWorld.h"
@@ -36,15 +40,35 @@ protected:
     UIController* ui = nullptr;
 };
 
-TEST_F(AutoPilotTest, HuntsTheNearestEnemy) {
-    GameObject* left = Enemy({-10, 0, 0});
-    Enemy({40, 0, 0});
-    EXPECT_EQ(bot->Target(), left);
+struct HuntCase {
+    float first, second;  // x of the enemies, in the order they came: left is negative
+    float steer;          // the side it turns to: -1 left, +1 right
+};
+void PrintTo(const HuntCase& c, std::ostream* os) {
+    *os << "enemies at x " << c.first << " then " << c.second;
+}
+
+class AutoPilotHuntTest : public AutoPilotTest, public ::testing::WithParamInterface<HuntCase> {};
+
+TEST_P(AutoPilotHuntTest, HuntsTheNearestEnemy) {
+    const HuntCase& c = GetParam();
+    Enemy({c.first, 0, 0});
+    Enemy({c.second, 0, 0});
+    GameObject* target = bot->Target();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->transform().position().x,
+              std::fabs(c.first) < std::fabs(c.second) ? c.first : c.second);
     bot->FixedUpdate();
     EXPECT_EQ(car->driver(), bot);
-    EXPECT_LT(bot->controls().steer, 0.0f);
+    EXPECT_GT(bot->controls().steer * c.steer, 0.0f) << "it steers " << bot->controls().steer;
     EXPECT_GT(bot->controls().throttle, 0.0f);
 }
+
+// The nearer first and last, to either side.
+INSTANTIATE_TEST_SUITE_P(Enemies, AutoPilotHuntTest,
+                         ::testing::Values(HuntCase{-10, 40, -1}, HuntCase{40, -10, -1},
+                                           HuntCase{10, -40, 1}, HuntCase{-40, 10, 1}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(AutoPilotTest, WithNoEnemyLeftItStops) {
     bot->FixedUpdate();

@@ -1,7 +1,11 @@
-// The AI driver on real physics: it reaches the player, and backs off a wall it is stuck on.
+// The AI driver on real physics: it reaches the player, backs off a wall it is stuck on, and
+// stops when the player it found goes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
 
 #include "platform/vehicle/VehicleTestScene.h"
 
@@ -67,6 +71,38 @@ TEST_F(AIDriverPhysicsTest, BacksOffAfterARamAndComesAgain) {
     EXPECT_GT(furthestAfterFirst, 8.0f);  // it backed off for a run-up
     EXPECT_GE(arrivals, 2);               // and came again
 }
+
+struct IdleCase {
+    float chase;  // s it drove at the player before the player went
+    float after;  // s since
+};
+void PrintTo(const IdleCase& c, std::ostream* os) {
+    *os << c.chase << " s of chase, " << c.after << " s after";
+}
+
+class AIDriverIdleTest : public AIDriverPhysicsTest,
+                         public ::testing::WithParamInterface<IdleCase> {};
+
+TEST_P(AIDriverIdleTest, APlayerThatGoesAfterItWasFoundLeavesTheEnemyBrakingToAStop) {
+    const IdleCase& c = GetParam();
+    CarController* player = Car("Player", {0, 0.8f, 60}, 0, "Player");
+    Hands(player).brake = true;
+    CarController* enemy = Car("Enemy", {0, 0.8f, 0});
+    auto* ai = enemy->gameObject().AddComponent<AIDriver>();
+    w.Wait(c.chase);
+    ASSERT_EQ(ai->target.get(), &player->gameObject());
+    player->gameObject().SetActive(false);
+    w.Wait(c.after);
+    EXPECT_EQ(ai->controls().throttle, 0.0f);
+    EXPECT_EQ(ai->controls().steer, 0.0f);
+    EXPECT_TRUE(ai->controls().brake);
+    EXPECT_LT(std::fabs(Vehicles::StateOf(*enemy)->forwardSpeed), 0.3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chases, AIDriverIdleTest,
+                         ::testing::Values(IdleCase{0.1f, 0.5f}, IdleCase{1, 1.5f},
+                                           IdleCase{2.5f, 1.5f}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 // The player's side of a fight as the autoplay bot drives it: the AI's chase, at a target.
 class Chaser : public Component, public CarDriver {

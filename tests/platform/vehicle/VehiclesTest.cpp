@@ -1,12 +1,14 @@
 // Cars on the physics world's bodies: they settle on their raycast wheels, drive where they
-// are steered, right themselves, and hear their collisions after the step; as bodies they meet
-// triggers, queries and blasts like any other.
+// are steered (backwards at half speed), right themselves, and hear each collision once after
+// the step, however long it lasts; as bodies they meet triggers, queries and blasts like any
+// other.
 #include "platform/vehicle/Vehicles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,80 @@ TEST_F(VehiclesTest, AHardHitReachesTheCarsOncePerCollisionAndAGrazeDoesNot) {
     EXPECT_LT(closest, 4.4f);  // they touched
     EXPECT_TRUE(seen.empty());
 }
+
+struct RamCase {
+    float yaw;       // degrees: how the parked car stands across the rammer's path
+    float topSpeed;  // m/s of the rammer
+};
+void PrintTo(const RamCase& c, std::ostream* os) {
+    *os << "at " << c.yaw << " degrees, " << c.topSpeed << " m/s";
+}
+
+class VehiclesRamTest : public VehiclesTest, public ::testing::WithParamInterface<RamCase> {};
+
+TEST_P(VehiclesRamTest, ARamThatGoesOnPushingIsOneCollision) {
+    // Met at an angle, the parked car swings round against the rammer's nose and meets it again
+    // with force while the two still touch.
+    const RamCase& c = GetParam();
+    CarController* a = Car("A", {0, 0.8f, 0});
+    CarController* b = Car("B", {0, 0.8f, 40}, c.yaw);
+    a->maxSpeed = c.topSpeed;
+    w.Wait(0.5);
+    Hands(a).throttle = 1;
+    for (int k = 0; k < 60 * 8 && seen.empty(); ++k) w.Frames(1);
+    ASSERT_FALSE(seen.empty()) << "they never met";
+    float furthest = 0;
+    for (int k = 0; k < 60 * 2; ++k) {
+        w.Frames(1);
+        furthest = std::max(furthest,
+                            Vec3::Distance(a->transform().position(), b->transform().position()));
+    }
+    EXPECT_LT(furthest, 4.5f) << "the rammer kept its nose on the other car";
+    const auto heard = [](const char* car, const char* other) {
+        return std::count_if(seen.begin(), seen.end(),
+                             [&](const Seen& s) { return s.car == car && s.other == other; });
+    };
+    EXPECT_EQ(heard("A", "B"), 1);
+    EXPECT_EQ(heard("B", "A"), 1);
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, VehiclesRamTest,
+                         ::testing::Values(RamCase{110, 14}, RamCase{120, 18}, RamCase{240, 18},
+                                           RamCase{240, 22}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+struct ReverseCase {
+    float topSpeed;  // m/s forwards
+    float throttle;
+    float reverseSpeed;  // m/s it backs at, at the most and in the end
+};
+void PrintTo(const ReverseCase& c, std::ostream* os) {
+    *os << "throttle " << c.throttle << " with a top speed of " << c.topSpeed;
+}
+
+class VehiclesReverseTest : public VehiclesTest,
+                            public ::testing::WithParamInterface<ReverseCase> {};
+
+TEST_P(VehiclesReverseTest, BackwardsACarGoesAtHalfItsTopSpeed) {
+    const ReverseCase& c = GetParam();
+    CarController* car = Car("Car", {0, 0.8f, 80});
+    car->maxSpeed = c.topSpeed;
+    w.Wait(0.5);
+    Hands(car).throttle = c.throttle;
+    float fastest = 0;
+    for (int k = 0; k < 60 * 6; ++k) {
+        w.Frames(1);
+        fastest = std::max(fastest, -Vehicles::StateOf(*car)->forwardSpeed);
+    }
+    EXPECT_NEAR(fastest, c.reverseSpeed, 0.3f);
+    EXPECT_NEAR(-Vehicles::StateOf(*car)->forwardSpeed, c.reverseSpeed, 0.3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, VehiclesReverseTest,
+                         ::testing::Values(ReverseCase{8, -1, 4}, ReverseCase{18, -1, 9},
+                                           ReverseCase{18, -0.5f, 4.5f}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(VehiclesTest, AWallStopsACarAndIsNamedAsTheOtherBody) {
     Wall("Wall", {0, 1.5f, 15}, {20, 3, 1});
