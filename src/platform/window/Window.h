@@ -14,7 +14,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The GL the context is asked for. `Any`: the platform's own first (3.3 core on a desktop, ES
+// 3.0 on a phone), then the other one.
+enum class GlProfile { Any, Core, Es };
+
 struct WindowOptions {
+    GlProfile gl = GlProfile::Any;
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
@@ -89,6 +94,9 @@ public:
     int width() const;
     int height() const;
     bool gles() const;
+    // GL_VERSION and GL_RENDERER of the context ("OpenGL ES 3.0 Mesa ...", "llvmpipe ...").
+    std::string glVersion() const;
+    std::string glRenderer() const;
     // The back buffer still holds the frame after Swap (the swap copies it to the screen).
     bool copiesOnSwap() const;
 

@@ -308,6 +308,14 @@ void WindowBackend::AddCommands(ScriptRunner& runner, Game& game) {
         if (file.empty()) a.Fail("FILE: needs a non-empty path");
         if (!backend.Screenshot(game.engine(), file)) throw ScriptError("cannot write " + file);
     });
+    runner.AddCommand("gl", "gl", [&backend, &runner](ScriptArgs& a) {
+        a.End();
+        nlohmann::ordered_json gl;
+        gl["profile"] = backend.window().gles() ? "es" : "core";
+        gl["version"] = backend.window().glVersion();
+        gl["renderer"] = backend.window().glRenderer();
+        runner.PrintJson(gl);
+    });
     runner.AddCommand("frame-stats", "frame-stats", [&runner, &game](ScriptArgs& a) {
         a.End();
         const FrameStats times = game.TakeFrameStats();
@@ -329,6 +337,9 @@ std::unique_ptr<Game> OpenWindowGame(const CommandLine& commandLine, bool script
     WindowOptions options;
     if (commandLine.size) std::tie(options.width, options.height) = *commandLine.size;
     options.fullscreen = commandLine.fullscreen;
+    options.gl = commandLine.gl == GlChoice::Es     ? GlProfile::Es
+                 : commandLine.gl == GlChoice::Core ? GlProfile::Core
+                                                    : GlProfile::Any;
     // The font bakes while the window and its GL context come up (the longest wait of the
     // start); the renderer takes the atlas from there. A font that fails bakes again on the
     // renderer's call and reports there.
