@@ -84,6 +84,19 @@ Key KeyOf(SDL_Keycode k) {
     }
 }
 
+// The touch device PushFinger's fingers come from: no screen has it (SDL numbers real ones
+// from the system's ids, and the mouse's stand-in is -1).
+constexpr SDL_TouchID kPushedTouch = 0x52796d5f54636800;
+
+constexpr std::pair<SDL_EventType, WindowEvent::Type> kAppEvents[] = {
+    {SDL_APP_WILLENTERBACKGROUND, WindowEvent::Type::WillEnterBackground},
+    {SDL_APP_DIDENTERBACKGROUND, WindowEvent::Type::DidEnterBackground},
+    {SDL_APP_WILLENTERFOREGROUND, WindowEvent::Type::WillEnterForeground},
+    {SDL_APP_DIDENTERFOREGROUND, WindowEvent::Type::DidEnterForeground},
+    {SDL_APP_LOWMEMORY, WindowEvent::Type::LowMemory},
+    {SDL_APP_TERMINATING, WindowEvent::Type::Terminating},
+};
+
 bool IsSet(const char* variable) {
     const char* value = SDL_getenv(variable);
     return value && *value;
@@ -231,10 +244,13 @@ bool Window::Poll(WindowEvent& e) {
                         continue;
                 }
             case SDL_APP_WILLENTERBACKGROUND:
-                e.type = WindowEvent::Type::FocusLost;
-                return true;
+            case SDL_APP_DIDENTERBACKGROUND:
+            case SDL_APP_WILLENTERFOREGROUND:
             case SDL_APP_DIDENTERFOREGROUND:
-                e.type = WindowEvent::Type::FocusGained;
+            case SDL_APP_LOWMEMORY:
+            case SDL_APP_TERMINATING:
+                for (auto [sdl, type] : kAppEvents)
+                    if (ev.type == sdl) e.type = type;
                 return true;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -260,6 +276,7 @@ bool Window::Poll(WindowEvent& e) {
                 e.x = ev.tfinger.x * w;
                 e.y = ev.tfinger.y * h;
                 e.pointer = static_cast<long long>(ev.tfinger.fingerId) + 1;
+                e.pushed = ev.tfinger.touchId == kPushedTouch;
                 return true;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
@@ -355,6 +372,29 @@ void Window::SetTextInput(bool on) {
         SDL_StartTextInput();
     else
         SDL_StopTextInput();
+}
+
+void Window::PushFinger(FingerAction action, int finger, float x, float y) {
+    SDL_Event ev{};
+    ev.type = action == FingerAction::Down ? SDL_FINGERDOWN
+              : action == FingerAction::Up ? SDL_FINGERUP
+                                           : SDL_FINGERMOTION;
+    ev.tfinger.touchId = kPushedTouch;
+    ev.tfinger.fingerId = finger;
+    ev.tfinger.x = x;
+    ev.tfinger.y = y;
+    ev.tfinger.pressure = action == FingerAction::Up ? 0.0f : 1.0f;
+    ev.tfinger.windowID = SDL_GetWindowID(impl_->window);
+    SDL_PushEvent(&ev);
+}
+
+void Window::PushAppEvent(WindowEvent::Type type) {
+    for (auto [sdl, t] : kAppEvents)
+        if (t == type) {
+            SDL_Event ev{};
+            ev.type = sdl;
+            SDL_PushEvent(&ev);
+        }
 }
 
 ControllerState Window::controller() const {
