@@ -68,7 +68,9 @@ PadHold TouchPilot::Decide(const Engine& engine) {
 std::optional<const char*> BattleResult(const Engine& engine) {
     const UIController* ui = engine.FindObjectOfType<UIController>();
     if (!ui) return std::nullopt;
-    if (ui->LevelCompletePanel && ui->LevelCompletePanel->activeInHierarchy()) return "won";
+    // A win with a crate picked up on the way shows the treasure first.
+    for (const Ref<GameObject>& won : {ui->LevelCompletePanel, ui->TreasireCompletePanel})
+        if (won && won->activeInHierarchy()) return "won";
     if (ui->LevelFailPanel && ui->LevelFailPanel->activeInHierarchy()) return "lost";
     return std::nullopt;
 }

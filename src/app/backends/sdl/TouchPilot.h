@@ -34,7 +34,8 @@ private:
     float carry_ = 0;
 };
 
-// "won" or "lost" once the battle's result panel shows, else nothing.
+// "won" or "lost" once the battle's result panel (or the treasure found on a win) shows, else
+// nothing.
 std::optional<const char*> BattleResult(const Engine& engine);
 
 }  // namespace ry

@@ -307,6 +307,24 @@ void WindowBackend::Lifecycle(Game& game, WindowEvent::Type type) {
     }
 }
 
+std::string WindowBackend::FlyPilot(Game& game, ScriptRunner& runner, std::int64_t frames,
+                                    std::int64_t& ran) {
+    TouchPilot pilot;
+    std::string result = "none";
+    while (ran < frames && !game.device().quitRequested()) {
+        HoldPads(pilot.Decide(game.engine()));
+        runner.RunFrames(1);
+        ++ran;
+        if (const auto r = BattleResult(game.engine())) {
+            result = *r;
+            break;
+        }
+    }
+    HoldPads({});
+    if (!game.device().quitRequested()) runner.RunFrames(1);
+    return result;
+}
+
 void WindowBackend::HoldPads(const PadHold& hold) {
     const auto pads = TouchPads(width_, height_);
     auto centre = [&](TouchPad pad) {
@@ -432,19 +450,11 @@ void WindowBackend::AddCommands(ScriptRunner& runner, Game& game) {
                           if (!PlayerCar(game.engine()))
                               throw ScriptError("no battle: the player has no car");
                           runner.RequireRunning();
-                          TouchPilot pilot;
                           const auto frames = static_cast<std::int64_t>(std::ceil(seconds * 60));
                           std::int64_t ran = 0;
-                          std::optional<const char*> result;
-                          for (; ran < frames && !game.device().quitRequested(); ++ran) {
-                              if ((result = BattleResult(game.engine()))) break;
-                              backend.HoldPads(pilot.Decide(game.engine()));
-                              runner.RunFrames(1);
-                          }
-                          backend.HoldPads({});
-                          if (!game.device().quitRequested()) runner.RunFrames(1);
+                          const std::string result = backend.FlyPilot(game, runner, frames, ran);
                           nlohmann::ordered_json line;
-                          line["result"] = result ? *result : "none";
+                          line["result"] = result;
                           line["seconds"] = std::round(static_cast<double>(ran) / 60 * 100) / 100;
                           runner.PrintJson(line);
                       });

@@ -62,6 +62,10 @@ public:
     // The pilot's two fingers (1 steering, 2 on the pedals) onto these pads: a finger goes
     // down on a pad, slides from one pad to another, and lifts when it holds none.
     void HoldPads(const PadHold& hold);
+    // The touch pilot on the pads for at most `frames` frames (`ran` counts them): "won" or
+    // "lost" when the battle's result shows, else "none". Its fingers are lifted at the end,
+    // in one more frame.
+    std::string FlyPilot(Game& game, ScriptRunner& runner, std::int64_t frames, std::int64_t& ran);
 
 private:
     void Draw(Engine& engine);
