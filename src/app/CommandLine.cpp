@@ -25,6 +25,7 @@ T ParseInteger(std::string_view option, std::string_view text, T min, T max) {
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     CommandLine cl;
+    bool glGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
         std::string_view name = arg;
@@ -86,6 +87,17 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
                 ParseInteger<int>("--size width", v.substr(0, x), kMinWindowSide, kMaxWindowSide),
                 ParseInteger<int>("--size height", v.substr(x + 1), kMinWindowSide,
                                   kMaxWindowSide)};
+        } else if (name == "--gl") {
+            if (glGiven) throw CommandLineError("--gl is given twice");
+            glGiven = true;
+            std::string_view v = value();
+            if (v == "es")
+                cl.gl = GlChoice::Es;
+            else if (v == "core")
+                cl.gl = GlChoice::Core;
+            else
+                throw CommandLineError("--gl: expected es or core, found \"" + std::string(v) +
+                                       "\"");
         } else if (arg.starts_with("-")) {
             throw CommandLineError("unknown option " + std::string(name) + " (see --help)");
         } else {
@@ -97,15 +109,17 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         throw CommandLineError("--script and --autoplay exclude each other");
     if (cl.headless && !cl.script && !cl.autoplay)
         throw CommandLineError("--headless needs --script FILE or --autoplay N");
-    if (cl.headless && (cl.fullscreen || cl.size))
-        throw CommandLineError(std::string(cl.fullscreen ? "--fullscreen" : "--size") +
+    if (cl.headless && (cl.fullscreen || cl.size || glGiven))
+        throw CommandLineError(std::string(cl.fullscreen ? "--fullscreen"
+                                           : cl.size     ? "--size"
+                                                         : "--gl") +
                                " is for the window, not for --headless");
     return cl;
 }
 
 std::string Usage() {
-    return "usage: ramyard [--fullscreen] [--size WxH] [--data-dir DIR] [--seed N]\n"
-           "               [--clock UNIX_SECONDS] [--config FILE]\n"
+    return "usage: ramyard [--fullscreen] [--size WxH] [--gl es|core] [--data-dir DIR]\n"
+           "               [--seed N] [--clock UNIX_SECONDS] [--config FILE]\n"
            "               [--script FILE | --autoplay N]\n"
            "       ramyard --headless [--data-dir DIR] [--seed N] [--clock UNIX_SECONDS]\n"
            "               [--config FILE] --script FILE | --autoplay N\n"
@@ -119,6 +133,8 @@ std::string Usage() {
            "                    real speed, to watch\n"
            "  --fullscreen      start the window full screen (F11 switches)\n"
            "  --size WxH        the window's size in pixels (default 1280x720)\n"
+           "  --gl es|core      only OpenGL ES 3.0, or only OpenGL 3.3 core (default: 3.3\n"
+           "                    core, else ES 3.0; a phone the other way round)\n"
            "  --data-dir DIR    where the progress store lives\n"
            "                    (default $XDG_DATA_HOME/ramyard or ~/.local/share/ramyard)\n"
            "  --seed N          seed of the game's random generator (default: random)\n"

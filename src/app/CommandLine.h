@@ -2,7 +2,7 @@
 // The game's command line:
 //   ramyard --headless [--data-dir DIR] [--seed N] [--clock UNIX_SECONDS] [--config FILE]
 //           --script FILE | --autoplay N
-//   ramyard [--fullscreen] [--size WxH] [the options above but --headless]
+//   ramyard [--fullscreen] [--size WxH] [--gl es|core] [the options above but --headless]
 //           [--script FILE | --autoplay N]
 //   ramyard --help
 // Options take their value as the next argument or after '=' (--seed=7).
@@ -25,6 +25,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Which OpenGL the window asks for: by default the platform's own (3.3 core on a desktop, ES
+// 3.0 on a phone) and the other when that fails; `--gl` names one and takes no other.
+enum class GlChoice { Default, Core, Es };
+
 struct CommandLine {
     bool help = false;
     bool headless = false;
@@ -37,6 +41,7 @@ struct CommandLine {
     // The window's.
     bool fullscreen = false;
     std::optional<std::pair<int, int>> size;  // width, height in pixels
+    GlChoice gl = GlChoice::Default;
 };
 
 // The most levels one --autoplay run plays.

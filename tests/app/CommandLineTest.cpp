@@ -42,6 +42,10 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_FALSE(demo.headless);
     EXPECT_EQ(demo.autoplay, 3);
     EXPECT_EQ(demo.size, (std::pair{800, 600}));
+
+    EXPECT_EQ(Parse({}).gl, GlChoice::Default);
+    EXPECT_EQ(Parse({"--gl", "es"}).gl, GlChoice::Es);
+    EXPECT_EQ(Parse({"--gl=core", "--autoplay", "1"}).gl, GlChoice::Core);
 }
 
 TEST(CommandLineTest, RefusesBadArguments) {
@@ -75,6 +79,10 @@ TEST(CommandLineTest, RefusesBadArguments) {
         {{"--fullscreen=1"}, "--fullscreen takes no value"},
         {{"--headless", "--script", "s", "--fullscreen"}, "--fullscreen is for the window"},
         {{"--headless", "--script", "s", "--size", "800x600"}, "--size is for the window"},
+        {{"--gl", "gles"}, "--gl: expected es or core, found \"gles\""},
+        {{"--gl"}, "--gl needs a value"},
+        {{"--gl", "es", "--gl", "core"}, "--gl is given twice"},
+        {{"--headless", "--script", "s", "--gl", "core"}, "--gl is for the window"},
         {{"-x"}, "unknown option -x"},
         {{"game.script"}, "unexpected argument \"game.script\""},
     };

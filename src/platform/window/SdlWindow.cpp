@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <map>
@@ -83,6 +84,19 @@ Key KeyOf(SDL_Keycode k) {
     }
 }
 
+// The touch device PushFinger's fingers come from: no screen has it (SDL numbers real ones
+// from the system's ids, and the mouse's stand-in is -1).
+constexpr SDL_TouchID kPushedTouch = 0x52796d5f54636800;
+
+constexpr std::pair<SDL_EventType, WindowEvent::Type> kAppEvents[] = {
+    {SDL_APP_WILLENTERBACKGROUND, WindowEvent::Type::WillEnterBackground},
+    {SDL_APP_DIDENTERBACKGROUND, WindowEvent::Type::DidEnterBackground},
+    {SDL_APP_WILLENTERFOREGROUND, WindowEvent::Type::WillEnterForeground},
+    {SDL_APP_DIDENTERFOREGROUND, WindowEvent::Type::DidEnterForeground},
+    {SDL_APP_LOWMEMORY, WindowEvent::Type::LowMemory},
+    {SDL_APP_TERMINATING, WindowEvent::Type::Terminating},
+};
+
 bool IsSet(const char* variable) {
     const char* value = SDL_getenv(variable);
     return value && *value;
@@ -99,6 +113,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     const bool driverNamed = IsSet("SDL_VIDEODRIVER");
+#ifdef __ANDROID__
+    const bool preferEs = true;
+#else
+    const bool preferEs = false;
+#endif
+    const bool onlyEs = options.gl == GlProfile::Es;
+    // A phone's ES comes through EGL. On X11, SDL would otherwise take GLX's ES profile, and
+    // the desktop would test a path no phone takes; Mesa offers ES 3.0 through EGL there too.
+    // The library is chosen as the first window opens, so this is set before SDL starts.
+    if (onlyEs) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     // Without a runtime directory no compositor can be reached, and libwayland would say so on
     // stderr before our own line.
     if (!driverNamed && !IsSet("WAYLAND_DISPLAY") && !IsSet("XDG_RUNTIME_DIR"))
@@ -122,6 +146,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // SDL picks its GL library by the profile asked for when the window is made.
+    if (onlyEs) SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     impl->fullscreen = options.fullscreen;
@@ -141,19 +167,24 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
             PlaceWithoutWindowManager(impl->window, screen);
         }
     };
-#ifdef __ANDROID__
-    const bool preferEs = true;
-#else
-    const bool preferEs = false;
-#endif
-    auto context = [&] { return impl->TryContext(preferEs) || impl->TryContext(!preferEs); };
+    auto context = [&] {
+        switch (options.gl) {
+            case GlProfile::Core:
+                return impl->TryContext(false);
+            case GlProfile::Es:
+                return impl->TryContext(true);
+            default:
+                return impl->TryContext(preferEs) || impl->TryContext(!preferEs);
+        }
+    };
     create();
     // A window whose swap copies keeps the last frame in its back buffer, and a still menu
     // then costs next to nothing to draw. SDL picks the visual without asking about the swap:
     // the first window shows which one does, on SDL's own display (whose GL is loaded by
-    // now), and the window is made again with it, unless the user chose a visual.
+    // now), and the window is made again with it, unless the user chose a visual. Through
+    // EGL the visual is EGL's to choose.
     bool chosen = false;
-    if (!SDL_GetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID))
+    if (!onlyEs && !SDL_GetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID))
         if (const unsigned long visual = CopyingVisual(impl->window)) {
             SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(visual).c_str());
             SDL_DestroyWindow(impl->window);
@@ -169,8 +200,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         ok = context();
     }
     if (!ok)
-        throw WindowError(std::string("cannot get an OpenGL 3.3 or ES 3.0 context: ") +
-                          SDL_GetError());
+        throw WindowError(std::string("cannot get an OpenGL ") +
+                          (options.gl == GlProfile::Es     ? "ES 3.0"
+                           : options.gl == GlProfile::Core ? "3.3 core"
+                                                           : "3.3 or ES 3.0") +
+                          " context: " + SDL_GetError());
     // Software GL rasterizes on workers of its own, made with the context.
     SpreadRasterThreads();
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
@@ -210,10 +244,13 @@ bool Window::Poll(WindowEvent& e) {
                         continue;
                 }
             case SDL_APP_WILLENTERBACKGROUND:
-                e.type = WindowEvent::Type::FocusLost;
-                return true;
+            case SDL_APP_DIDENTERBACKGROUND:
+            case SDL_APP_WILLENTERFOREGROUND:
             case SDL_APP_DIDENTERFOREGROUND:
-                e.type = WindowEvent::Type::FocusGained;
+            case SDL_APP_LOWMEMORY:
+            case SDL_APP_TERMINATING:
+                for (auto [sdl, type] : kAppEvents)
+                    if (ev.type == sdl) e.type = type;
                 return true;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -239,6 +276,7 @@ bool Window::Poll(WindowEvent& e) {
                 e.x = ev.tfinger.x * w;
                 e.y = ev.tfinger.y * h;
                 e.pointer = static_cast<long long>(ev.tfinger.fingerId) + 1;
+                e.pushed = ev.tfinger.touchId == kPushedTouch;
                 return true;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
@@ -290,6 +328,23 @@ bool Window::gles() const {
     return impl_->gles;
 }
 
+namespace {
+
+std::string GlString(GLenum name) {
+    const auto* text = reinterpret_cast<const char*>(glGetString(name));
+    return text ? text : "";
+}
+
+}  // namespace
+
+std::string Window::glVersion() const {
+    return GlString(GL_VERSION);
+}
+
+std::string Window::glRenderer() const {
+    return GlString(GL_RENDERER);
+}
+
 bool Window::copiesOnSwap() const {
     return impl_->copiesOnSwap;
 }
@@ -317,6 +372,29 @@ void Window::SetTextInput(bool on) {
         SDL_StartTextInput();
     else
         SDL_StopTextInput();
+}
+
+void Window::PushFinger(FingerAction action, int finger, float x, float y) {
+    SDL_Event ev{};
+    ev.type = action == FingerAction::Down ? SDL_FINGERDOWN
+              : action == FingerAction::Up ? SDL_FINGERUP
+                                           : SDL_FINGERMOTION;
+    ev.tfinger.touchId = kPushedTouch;
+    ev.tfinger.fingerId = finger;
+    ev.tfinger.x = x;
+    ev.tfinger.y = y;
+    ev.tfinger.pressure = action == FingerAction::Up ? 0.0f : 1.0f;
+    ev.tfinger.windowID = SDL_GetWindowID(impl_->window);
+    SDL_PushEvent(&ev);
+}
+
+void Window::PushAppEvent(WindowEvent::Type type) {
+    for (auto [sdl, t] : kAppEvents)
+        if (t == type) {
+            SDL_Event ev{};
+            ev.type = sdl;
+            SDL_PushEvent(&ev);
+        }
 }
 
 ControllerState Window::controller() const {

@@ -14,7 +14,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The GL the context is asked for. `Any`: the platform's own first (3.3 core on a desktop, ES
+// 3.0 on a phone), then the other one.
+enum class GlProfile { Any, Core, Es };
+
 struct WindowOptions {
+    GlProfile gl = GlProfile::Any;
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
@@ -46,6 +51,13 @@ struct WindowEvent {
         Resized,
         FocusLost,    // also minimised
         FocusGained,  // also restored
+        // A phone's system moving the app (SDL's mobile events).
+        WillEnterBackground,
+        DidEnterBackground,
+        WillEnterForeground,
+        DidEnterForeground,
+        LowMemory,
+        Terminating,  // the system ends the app
         PointerDown,
         PointerMove,
         PointerUp,
@@ -56,10 +68,13 @@ struct WindowEvent {
     Type type = Type::Close;
     float x = 0, y = 0;     // pointer, drawable pixels from the top left
     long long pointer = 0;  // 0 the mouse, else a finger
+    bool pushed = false;    // a finger of PushFinger's, not of a touch screen
     Key key = Key::Other;
     bool repeat = false;
     std::string text;  // UTF-8 typed text
 };
+
+enum class FingerAction { Down, Move, Up };
 
 // The first connected controller's sticks and buttons, read fresh each frame.
 struct ControllerState {
@@ -89,6 +104,9 @@ public:
     int width() const;
     int height() const;
     bool gles() const;
+    // GL_VERSION and GL_RENDERER of the context ("OpenGL ES 3.0 Mesa ...", "llvmpipe ...").
+    std::string glVersion() const;
+    std::string glRenderer() const;
     // The back buffer still holds the frame after Swap (the swap copies it to the screen).
     bool copiesOnSwap() const;
 
@@ -98,6 +116,13 @@ public:
     // Text input (and the on-screen keyboard on phones) only while a field has focus.
     void SetTextInput(bool on);
     ControllerState controller() const;
+
+    // A finger (0 to 9) as a touch screen reports it, at (x, y) in 0..1 of the window from the
+    // top left, put on SDL's own event queue so that it reaches Poll as a real one does; Poll
+    // marks it `pushed`. For scripts and tests on a machine without a touch screen.
+    void PushFinger(FingerAction action, int finger, float x, float y);
+    // A mobile event (WillEnterBackground to Terminating) on SDL's queue, as a phone sends it.
+    void PushAppEvent(WindowEvent::Type type);
 
 private:
     struct Impl;

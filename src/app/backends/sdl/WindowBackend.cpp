@@ -26,6 +26,7 @@
 #include "platform/render/UiBatch.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/sound/mixer/MixerAudio.h"
+#include "platform/store/SqlitePreferenceStore.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -205,9 +206,11 @@ void WindowBackend::ApplyDriving(Game& game) {
     std::vector<Vec2> held;
     for (const auto& [id, press] : presses_)
         if (!press.control) held.push_back(press.at);
-    const ControllerState pad = window_->controller();
-    input_.Hold(engine,
-                MapDriving(keys_, padsShown_ ? held : std::vector<Vec2>{}, pad, width_, height_));
+    heldPointers_ = static_cast<int>(held.size());
+    // A script's fingers drive alone: a controller on the desk must not join in.
+    const ControllerState pad = scripted_ ? ControllerState{} : window_->controller();
+    held_ = MapDriving(keys_, padsShown_ ? held : std::vector<Vec2>{}, pad, width_, height_);
+    input_.Hold(engine, held_);
     input_.Press(engine, {.fire = pad.fire && !lastFire_, .camera = pad.camera && !lastCamera_});
     if ((pad.pause && !lastPause_) || (pad.back && !lastBack_)) PressNamed(engine, backButtons_);
     lastFire_ = pad.fire;
@@ -229,17 +232,21 @@ void WindowBackend::PollInput(Game& game) {
                 SyncScreen(game);
                 break;
             case WindowEvent::Type::FocusLost:
-            case WindowEvent::Type::FocusGained: {
-                // A script owns the app's background state (its pause and resume commands).
-                const bool away = e.type == WindowEvent::Type::FocusLost;
-                if (scripted_ || away == backgrounded_) break;
-                backgrounded_ = away;
-                engine.SetApplicationPaused(away);
-                if (audio_) audio_->SetPaused(away);
-                presses_.clear();
-                keys_ = {};
+            case WindowEvent::Type::FocusGained:
+                // A script owns the app's background state (its pause and resume commands):
+                // a desktop's focus comes and goes as windows are moved about.
+                if (!scripted_) SetBackground(game, e.type == WindowEvent::Type::FocusLost);
                 break;
-            }
+            case WindowEvent::Type::WillEnterBackground:
+            case WindowEvent::Type::DidEnterBackground:
+            case WindowEvent::Type::WillEnterForeground:
+            case WindowEvent::Type::DidEnterForeground:
+            case WindowEvent::Type::LowMemory:
+            case WindowEvent::Type::Terminating:
+                // Only a phone's system (or a script's app-event) sends these: a scripted
+                // run takes them too.
+                Lifecycle(game, e.type);
+                break;
             case WindowEvent::Type::Text:
                 if (scripted_) break;
                 if (auto* field = focused_ ? focused_->GetComponent<InputField>() : nullptr)
@@ -252,11 +259,92 @@ void WindowBackend::PollInput(Game& game) {
                 if (!scripted_) Key(game, e);
                 break;
             default:
-                if (!scripted_) Pointer(game, e);
+                if (scripted_ && !e.pushed) break;
+                if (e.pushed && e.type == WindowEvent::Type::PointerDown) pushedFingers_ = true;
+                Pointer(game, e);
                 break;
         }
     }
-    if (!scripted_) ApplyDriving(game);
+    if (!scripted_ || pushedFingers_) ApplyDriving(game);
+}
+
+void WindowBackend::SetBackground(Game& game, bool away) {
+    Engine& engine = game.engine();
+    if (away == engine.applicationPaused()) return;
+    // Components hear OnApplicationPause; going away, the store commits and folds its log.
+    engine.SetApplicationPaused(away);
+    if (audio_) audio_->SetPaused(away);
+    presses_.clear();
+    keys_ = {};
+}
+
+void WindowBackend::Lifecycle(Game& game, WindowEvent::Type type) {
+    switch (type) {
+        // The system may end a backgrounded app without another frame, so the app leaves as
+        // soon as it is told it will go; either of the two does it, whichever comes.
+        case WindowEvent::Type::WillEnterBackground:
+        case WindowEvent::Type::DidEnterBackground:
+            SetBackground(game, true);
+            break;
+        // Back on screen only once it is there: on a phone the GL surface comes back between
+        // the two.
+        case WindowEvent::Type::DidEnterForeground:
+            SetBackground(game, false);
+            break;
+        // A system short of memory ends apps in the background first, and may end this one
+        // next, without a word.
+        case WindowEvent::Type::LowMemory:
+            game.store().Commit();
+            game.store().Checkpoint();
+            break;
+        case WindowEvent::Type::Terminating:
+            game.store().Commit();
+            game.store().Checkpoint();
+            closed_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+std::string WindowBackend::FlyPilot(Game& game, ScriptRunner& runner, std::int64_t frames,
+                                    std::int64_t& ran) {
+    TouchPilot pilot;
+    std::string result = "none";
+    while (ran < frames && !game.device().quitRequested()) {
+        HoldPads(pilot.Decide(game.engine()));
+        runner.RunFrames(1);
+        ++ran;
+        if (const auto r = BattleResult(game.engine())) {
+            result = *r;
+            break;
+        }
+    }
+    HoldPads({});
+    if (!game.device().quitRequested()) runner.RunFrames(1);
+    return result;
+}
+
+void WindowBackend::HoldPads(const PadHold& hold) {
+    const auto pads = TouchPads(width_, height_);
+    auto centre = [&](TouchPad pad) {
+        const Rect& r = pads[static_cast<std::size_t>(pad)];
+        return Vec2{(r.x + r.width / 2) / static_cast<float>(std::max(width_, 1)),
+                    (r.y + r.height / 2) / static_cast<float>(std::max(height_, 1))};
+    };
+    auto finger = [&](int id, std::optional<TouchPad> was, std::optional<TouchPad> now) {
+        if (was == now) return;
+        if (!now) {
+            const Vec2 at = centre(*was);
+            window_->PushFinger(FingerAction::Up, id, at.x, at.y);
+            return;
+        }
+        const Vec2 at = centre(*now);
+        window_->PushFinger(was ? FingerAction::Move : FingerAction::Down, id, at.x, at.y);
+    };
+    finger(1, pilotHold_.steer, hold.steer);
+    finger(2, pilotHold_.pedal, hold.pedal);
+    pilotHold_ = hold;
 }
 
 void WindowBackend::Draw(Engine& engine) {
@@ -308,6 +396,91 @@ void WindowBackend::AddCommands(ScriptRunner& runner, Game& game) {
         if (file.empty()) a.Fail("FILE: needs a non-empty path");
         if (!backend.Screenshot(game.engine(), file)) throw ScriptError("cannot write " + file);
     });
+    runner.AddCommand("gl", "gl", [&backend, &runner](ScriptArgs& a) {
+        a.End();
+        nlohmann::ordered_json gl;
+        gl["profile"] = backend.window().gles() ? "es" : "core";
+        gl["version"] = backend.window().glVersion();
+        gl["renderer"] = backend.window().glRenderer();
+        runner.PrintJson(gl);
+    });
+    runner.AddCommand("touch", "touch down|move|up FINGER X Y", [&backend](ScriptArgs& a) {
+        const std::string action = a.Word("ACTION");
+        if (action != "down" && action != "move" && action != "up")
+            a.Fail("expected down, move or up, found \"" + action + "\"");
+        const auto finger = static_cast<int>(a.Int("FINGER", 0, 9));
+        const auto x = static_cast<float>(a.Number("X", 0, 1));
+        const auto y = static_cast<float>(a.Number("Y", 0, 1));
+        a.End();
+        backend.window().PushFinger(action == "down"   ? FingerAction::Down
+                                    : action == "move" ? FingerAction::Move
+                                                       : FingerAction::Up,
+                                    finger, x, y);
+    });
+    runner.AddCommand("tap", "tap PATH", [&backend, &runner](ScriptArgs& a) {
+        const std::string path = a.Word("PATH");
+        a.End();
+        GameObject& object = runner.ObjectAt(path);
+        if (!object.activeInHierarchy()) throw ScriptError(path + " is inactive");
+        runner.RequireRunning();
+        const int w = std::max(backend.width_, 1), h = std::max(backend.height_, 1);
+        const Rect r = RectTransform::ScreenRectOf(object, w, h);
+        const float x = (r.x + r.width / 2) / static_cast<float>(w);
+        const float y = (r.y + r.height / 2) / static_cast<float>(h);
+        backend.window().PushFinger(FingerAction::Down, 0, x, y);
+        runner.RunFrames(1);
+        backend.window().PushFinger(FingerAction::Up, 0, x, y);
+        runner.RunFrames(1);
+    });
+    runner.AddCommand("pads", "pads", [&backend, &runner](ScriptArgs& a) {
+        a.End();
+        const CarControls& c = backend.held_;
+        nlohmann::ordered_json pads;
+        pads["fingers"] = backend.heldPointers_;
+        pads["left"] = c.steer < 0;
+        pads["right"] = c.steer > 0;
+        pads["gas"] = c.throttle > 0;
+        pads["brake"] = c.brake;
+        runner.PrintJson(pads);
+    });
+    runner.AddCommand("touch-pilot", "touch-pilot SECONDS",
+                      [&backend, &game, &runner](ScriptArgs& a) {
+                          const double seconds = a.Number("SECONDS", 0, 3600);
+                          a.End();
+                          if (!PlayerCar(game.engine()))
+                              throw ScriptError("no battle: the player has no car");
+                          runner.RequireRunning();
+                          const auto frames = static_cast<std::int64_t>(std::ceil(seconds * 60));
+                          std::int64_t ran = 0;
+                          const std::string result = backend.FlyPilot(game, runner, frames, ran);
+                          nlohmann::ordered_json line;
+                          line["result"] = result;
+                          line["seconds"] = std::round(static_cast<double>(ran) / 60 * 100) / 100;
+                          runner.PrintJson(line);
+                      });
+    runner.AddCommand("app-event", "app-event EVENT", [&backend, &runner](ScriptArgs& a) {
+        static constexpr std::pair<const char*, WindowEvent::Type> kNames[] = {
+            {"will-enter-background", WindowEvent::Type::WillEnterBackground},
+            {"did-enter-background", WindowEvent::Type::DidEnterBackground},
+            {"will-enter-foreground", WindowEvent::Type::WillEnterForeground},
+            {"did-enter-foreground", WindowEvent::Type::DidEnterForeground},
+            {"low-memory", WindowEvent::Type::LowMemory},
+            {"terminating", WindowEvent::Type::Terminating},
+        };
+        const std::string name = a.Word("EVENT");
+        a.End();
+        const auto* it = std::find_if(std::begin(kNames), std::end(kNames),
+                                      [&](const auto& n) { return name == n.first; });
+        if (it == std::end(kNames))
+            a.Fail(
+                "EVENT: expected will-enter-background, did-enter-background, "
+                "will-enter-foreground, did-enter-foreground, low-memory or terminating, "
+                "found \"" +
+                name + "\"");
+        runner.RequireRunning();
+        backend.window().PushAppEvent(it->second);
+        runner.RunFrames(1);
+    });
     runner.AddCommand("frame-stats", "frame-stats", [&runner, &game](ScriptArgs& a) {
         a.End();
         const FrameStats times = game.TakeFrameStats();
@@ -329,6 +502,9 @@ std::unique_ptr<Game> OpenWindowGame(const CommandLine& commandLine, bool script
     WindowOptions options;
     if (commandLine.size) std::tie(options.width, options.height) = *commandLine.size;
     options.fullscreen = commandLine.fullscreen;
+    options.gl = commandLine.gl == GlChoice::Es     ? GlProfile::Es
+                 : commandLine.gl == GlChoice::Core ? GlProfile::Core
+                                                    : GlProfile::Any;
     // The font bakes while the window and its GL context come up (the longest wait of the
     // start); the renderer takes the atlas from there. A font that fails bakes again on the
     // renderer's call and reports there.

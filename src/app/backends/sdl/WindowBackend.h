@@ -16,6 +16,7 @@
 #include "app/InputMap.h"
 #include "app/PlayerInput.h"
 #include "app/backends/sdl/DrivingInput.h"
+#include "app/backends/sdl/TouchPilot.h"
 #include "platform/engine/Object.h"
 #include "platform/render/DrawListBuilder.h"
 #include "platform/window/Window.h"
@@ -54,8 +55,17 @@ public:
     // What the last frame drew, and how long making that list took.
     const DrawListBuilder& drawList() const { return drawList_; }
 
-    // `screenshot FILE` and `frame-stats`.
+    // `screenshot FILE`, `frame-stats`, `gl`, the touch commands (`touch`, `tap`, `pads`,
+    // `touch-pilot`) and `app-event`.
     static void AddCommands(ScriptRunner& runner, Game& game);
+
+    // The pilot's two fingers (1 steering, 2 on the pedals) onto these pads: a finger goes
+    // down on a pad, slides from one pad to another, and lifts when it holds none.
+    void HoldPads(const PadHold& hold);
+    // The touch pilot on the pads for at most `frames` frames (`ran` counts them): "won" or
+    // "lost" when the battle's result shows, else "none". Its fingers are lifted at the end,
+    // in one more frame.
+    std::string FlyPilot(Game& game, ScriptRunner& runner, std::int64_t frames, std::int64_t& ran);
 
 private:
     void Draw(Engine& engine);
@@ -64,6 +74,8 @@ private:
     void Focus(GameObject* field);
     void ApplyDriving(Game& game);
     void SyncScreen(Game& game);
+    void SetBackground(Game& game, bool away);
+    void Lifecycle(Game& game, WindowEvent::Type type);
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
@@ -71,7 +83,8 @@ private:
     std::unique_ptr<MixerAudio> audio_;
     bool scripted_ = false;
     bool closed_ = false;
-    bool backgrounded_ = false;
+    // A pushed finger has touched the screen: in a scripted run its pads drive the car.
+    bool pushedFingers_ = false;
     int width_ = 0, height_ = 0;
     std::optional<std::pair<int, int>> appliedResolution_;
 
@@ -87,6 +100,9 @@ private:
     bool lastFire_ = false, lastCamera_ = false, lastPause_ = false, lastBack_ = false;
     bool padsShown_ = false;
     bool touchPads_ = true;
+    CarControls held_;      // what the keys, pads and controller held at the last poll
+    int heldPointers_ = 0;  // pointers down off the UI at the last poll
+    PadHold pilotHold_;
 };
 
 // The windowed game from a parsed command line (without --headless): with --script, the

@@ -4,7 +4,10 @@
 namespace ry::shaders {
 
 inline constexpr const char* kDesktopHeader = "#version 330 core\n";
-inline constexpr const char* kEsHeader = "#version 300 es\nprecision mediump float;\n";
+// High precision, as ES 3.0 guarantees it in fragment shaders: at medium (16-bit floats on
+// some GPUs and on Mesa's software GL) glyph coordinates in the 1024-texel atlas and pixel
+// positions on a 2400-pixel phone screen round off, and text moves by a texel.
+inline constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\n";
 
 // Lit meshes: per-vertex light (sun and a sky/ground ambient) and fog, cheap on software GL.
 inline constexpr const char* kMeshVertex = R"(
