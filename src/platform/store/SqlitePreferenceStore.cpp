@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -52,8 +53,8 @@ void SqlitePreferenceStore::Commit() {
         Save();
         return;
     }
-    if (values_.Changed().empty() && HandedOffCount() == 0) return;
-    if (WriteToLog(Sync::Normal, IfLogHeld::HandOff) == LogWrite::Written) KeepLogInBounds();
+    if (values_.Changed().empty()) return;
+    if (WriteToLog(Sync::Normal)) KeepLogInBounds();
 }
 
 void SqlitePreferenceStore::Save() {
@@ -61,7 +62,7 @@ void SqlitePreferenceStore::Save() {
         saveFailed_ = false;
         return;
     }
-    saveFailed_ = WriteToLog(Sync::Full, IfLogHeld::Wait) == LogWrite::Failed;
+    saveFailed_ = !WriteToLog(Sync::Full);
     if (!saveFailed_) KeepLogInBounds();
 }
 
@@ -81,8 +82,8 @@ void SqlitePreferenceStore::Checkpoint() {
 void SqlitePreferenceStore::CommitPending() {
     if (saveFailed_) {
         Save();
-    } else if (!values_.Changed().empty() || HandedOffCount() > 0) {
-        WriteToLog(Sync::Normal, IfLogHeld::Wait);
+    } else if (!values_.Changed().empty()) {
+        WriteToLog(Sync::Normal);
     }
 }
 
@@ -110,43 +111,30 @@ void SqlitePreferenceStore::Fail(const char* step) {
     if (!sqlite3_get_autocommit(c.db)) c.Run(c.rollback);
 }
 
-std::size_t SqlitePreferenceStore::HandedOffCount() const {
-    return checkpointer_ ? checkpointer_->QueuedCount() : 0;
-}
-
 void SqlitePreferenceStore::SetLockedWindowHook(std::function<void()> hook) {
-    if (checkpointer_) checkpointer_->SetHook(std::move(hook));
+    lockedWindowHook_ = std::move(hook);
+    SetHooks();
 }
 
-SqlitePreferenceStore::LogWrite SqlitePreferenceStore::WriteToLog(Sync sync, IfLogHeld ifHeld) {
+void SqlitePreferenceStore::SetCopyingPassHook(std::function<void()> hook) {
+    copyingPassHook_ = std::move(hook);
+    SetHooks();
+}
+
+void SqlitePreferenceStore::SetHooks() {
+    if (checkpointer_) checkpointer_->SetHooks(copyingPassHook_, lockedWindowHook_);
+}
+
+bool SqlitePreferenceStore::WriteToLog(Sync sync) {
     StoreConnection& c = *db_;
     const bool durable = sync == Sync::Full;
-    // A commit never waits for another writer (it is retried next frame), nor for the thread
-    // starting the log over: the thread, holding the log, writes the frame's writes for it
-    // before it lets go, i.e. as early as the frame could have written them by waiting.
-    std::unique_lock<std::mutex> writing;
-    if (checkpointer_) {
-        if (ifHeld == IfLogHeld::Wait) {
-            writing = std::unique_lock<std::mutex>(checkpointer_->LogWriter());
-        } else {
-            writing = checkpointer_->LockOrHandOff(values_.Changed());
-            if (!writing.owns_lock()) {
-                MarkCommitted(false);
-                return LogWrite::HandedOff;
-            }
-        }
-    }
-    // Held, the lock keeps the thread off the queue; its mutex only orders this against it.
-    std::unique_lock<std::mutex> queueLock;
-    const Checkpointer::Queued* queue = nullptr;
-    if (checkpointer_) {
-        queueLock = std::unique_lock<std::mutex>(checkpointer_->QueueMutex());
-        queue = &checkpointer_->Queue();
-    }
-    const bool nothingQueued = !queue || queue->empty();
+    // A commit never waits for another writer (it is retried next frame), but it waits for the
+    // thread starting the log over, one small write: then, once it returns, it is in the log.
+    std::optional<Checkpointer::LogWriting> writing;
+    if (checkpointer_) writing.emplace(*checkpointer_);
     if (durable && c.Run(c.syncFull) != SQLITE_DONE) {
         Fail("switching to synced commits");
-        return LogWrite::Failed;
+        return false;
     }
     // With synchronous = FULL a WAL commit syncs the log, and with it every earlier commit in
     // it; a Save with nothing pending still needs one synced commit for that.
@@ -155,23 +143,13 @@ SqlitePreferenceStore::LogWrite SqlitePreferenceStore::WriteToLog(Sync sync, IfL
             Fail("beginning the transaction");
             return false;
         }
-        // What an earlier frame handed over first: this frame's values are the later ones.
-        if (queue) {
-            for (const auto& [key, value] : *queue) {
-                if (!c.Upsert(key, value)) {
-                    Fail("writing a value");
-                    return false;
-                }
-            }
-        }
         for (const PrefValues::Item* item : values_.Changed()) {
             if (!c.Upsert(item->first, item->second.value)) {
                 Fail("writing a value");
                 return false;
             }
         }
-        if (durable && values_.Changed().empty() && nothingQueued &&
-            c.Run(c.markSave) != SQLITE_DONE) {
+        if (durable && values_.Changed().empty() && c.Run(c.markSave) != SQLITE_DONE) {
             Fail("writing the save mark");
             return false;
         }
@@ -183,11 +161,9 @@ SqlitePreferenceStore::LogWrite SqlitePreferenceStore::WriteToLog(Sync sync, IfL
     };
     const bool ok = transaction();
     if (durable) c.Run(c.syncNormal);
-    if (!ok) return LogWrite::Failed;
-
-    if (queue) checkpointer_->DoneWithQueue();
+    if (!ok) return false;
     MarkCommitted(durable);
-    return LogWrite::Written;
+    return true;
 }
 
 void SqlitePreferenceStore::MarkCommitted(bool synced) {

@@ -256,16 +256,6 @@ bool StoreConnection::Upsert(const std::string& key, const PrefValue& value) {
     return Run(upsert) == SQLITE_DONE;
 }
 
-bool StoreConnection::PrepareWrites() {
-    const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&begin, "BEGIN"}, {&commit, "COMMIT"}, {&rollback, "ROLLBACK"}, {&upsert, kUpsertSql}};
-    for (const auto& [stmt, sql] : statements) {
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
-            return false;
-    }
-    return true;
-}
-
 StoreFile StoreFile::Open(const std::filesystem::path& path, std::chrono::milliseconds lockWait) {
     std::filesystem::path dir = path.parent_path();
     PrepareDataDirectory(dir.empty() ? "." : dir, path);

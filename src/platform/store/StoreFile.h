@@ -59,9 +59,6 @@ struct StoreConnection {
     int Run(sqlite3_stmt* stmt);
     // Writes one value; the key and value must outlive the call only.
     bool Upsert(const std::string& key, const PrefValue& value);
-    // Prepares what writing values takes (begin, commit, rollback, upsert) on another
-    // connection to a file that opened; false when one does not.
-    bool PrepareWrites();
 };
 
 // The store file at a path, open, with every value it holds.
