@@ -366,8 +366,7 @@ int RunWindow(const CommandLine& commandLine, std::ostream& out, std::ostream& e
         last = now;
         game->Step(dt);
     }
-    game->Shutdown();
-    return 0;
+    return game->Close() ? 0 : kExitProgressNotSaved;
 }
 
 }  // namespace ry

@@ -82,8 +82,12 @@ public:
 
     // Neither throws: a failed write (disk full, I/O error, another process holding the file)
     // keeps every change pending for the next Commit or Save and is reported by LastError.
-    // A Save that failed is retried as a Save, not as a cheaper commit. A commit that comes
-    // while the checkpoint thread starts the log over (one small write and its sync, once per
+    // A Save that failed is retried as a Save, not as a cheaper commit. Pending changes are
+    // the cache's own values, one per key, marked: a disk that stays full costs no memory,
+    // and a key written again only replaces what is pending for it. On a full disk the log is
+    // also started over in the room its file has, and a value of a page or more (none of the
+    // game's own) is written apart from the others, so that it cannot keep them out. A commit that
+    // comes while the checkpoint thread starts the log over (one small write and its sync, once per
     // checkpoint) waits for it: whatever returned is in the log, and a kill keeps it.
     void Save() override;
     void Commit() override;
@@ -98,8 +102,11 @@ public:
 
     // The reason the latest Commit or Save failed; empty once one succeeds again.
     const std::string& LastError() const { return lastError_; }
+    // That reason was a device with no room left.
+    bool StorageFull() const override { return full_; }
     // Keys written since the last successful Commit or Save.
     std::size_t PendingCount() const { return values_.Changed().size(); }
+    std::vector<std::string> PendingKeys() const;
     const std::filesystem::path& Path() const { return path_; }
     // Run on the checkpoint thread, from the next checkpoint on; tests hold these moments open
     // with them. The first runs while the thread keeps the commits off the log, right before
@@ -112,12 +119,20 @@ private:
 
     // Full syncs the log with the commit (a Save); Normal leaves the sync to the checkpoint.
     enum class Sync { Normal, Full };
-    // Writes the pending values in one transaction; false when it failed (LastError says why).
-    bool WriteToLog(Sync sync);
-    void MarkCommitted(bool synced);
+    // A string this long is written on its own when the disk has no room for everything.
+    static constexpr std::size_t kLargeValueBytes = 4096;
+    // On a full disk, failing commits ask for a checkpoint once in this many.
+    static constexpr int kFramesBetweenRoomRequests = 60;
+    // Writes every pending value, in one transaction if it can; false when anything is left
+    // (LastError says why).
+    bool WritePending(Sync sync);
+    // Writes `items` in one transaction; false when it failed.
+    bool WriteToLog(Sync sync, const std::vector<PrefValues::Item*>& items);
+    void MarkCommitted();
     // Commits what is pending, as a Save when a Save failed.
     void CommitPending();
-    void Fail(const char* step);
+    // `rc` is what the failing step returned.
+    void Fail(const char* step, int rc);
     void KeepLogInBounds();
     void FoldLogNow();
     void SetHooks();
@@ -137,6 +152,8 @@ private:
     bool unsynced_ = true;
     bool saveFailed_ = false;
     std::string lastError_;
+    bool full_ = false;
+    int roomRequests_ = 0;
     std::function<void()> lockedWindowHook_, copyingPassHook_;
 };
 

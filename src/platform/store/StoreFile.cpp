@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -46,6 +47,8 @@ bool IsDamage(int rc) {
 }
 
 [[noreturn]] void ThrowUnusable(sqlite3* db, int rc, std::string_view what) {
+    // SQLite calls most of these an I/O error, which reads like a damaged file.
+    if (NoRoomLeft(db, rc)) throw Unusable{"disk full, no room left to open it (nothing changed)"};
     std::string message(what);
     message += ": ";
     message += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -220,6 +223,14 @@ void Load(sqlite3* db, PrefValues& values) {
 }
 
 }  // namespace
+
+bool NoRoomLeft(sqlite3* db, int rc) {
+    if ((rc & 0xff) == SQLITE_FULL) return true;
+    // The system's error is kept for I/O errors only: for any other code it is an older one.
+    if ((rc & 0xff) != SQLITE_IOERR || !db) return false;
+    const int error = sqlite3_system_errno(db);
+    return error == ENOSPC || error == EDQUOT;
+}
 
 StoreConnection::~StoreConnection() {
     for (sqlite3_stmt* stmt :

@@ -36,6 +36,10 @@ struct StoreRecovery {
     std::string Notice() const;
 };
 
+// Whether `rc`, what a call on `db` returned, says the device has no room left: SQLite's own
+// "full", or an I/O error on a system call that found the disk or the user's quota full.
+bool NoRoomLeft(sqlite3* db, int rc);
+
 // One connection to the file and the statements it runs; closing it closes them.
 struct StoreConnection {
     sqlite3* db = nullptr;
