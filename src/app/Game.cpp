@@ -169,9 +169,10 @@ int RunScript(Game& game, std::string_view script, std::ostream& out, std::ostre
         if (int errors = game.engine().errorCount(); errors > 0) {
             err << "error: the game reported " << errors << (errors == 1 ? " error" : " errors")
                 << " while loading the first scene\n";
-            return 1;
+            status = 1;
+        } else {
+            status = runner.Run(script);
         }
-        status = runner.Run(script);
     }
     return game.Close() ? status : kExitProgressNotSaved;
 }
