@@ -98,7 +98,7 @@ bool SqlitePreferenceStore::WritePending(Sync sync) {
     if (!full_) return false;
     // The log's file has room for what the log held before it grew: a checkpoint starts the
     // log over in it. Not at every frame's retry: the thread would do nothing else.
-    if (roomRequests_++ % kFramesBetweenRoomRequests == 0) RequestCheckpoint();
+    if (roomRequests_++ % kFailuresBetweenRoomRequests == 0) RequestCheckpoint();
     // A value far larger than any of the game's own (a script's, a page or more) must not keep
     // the others out: they go in first, together, then each large value on its own.
     std::vector<PrefValues::Item*> small, large;

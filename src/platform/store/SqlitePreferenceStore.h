@@ -83,12 +83,13 @@ public:
     // Neither throws: a failed write (disk full, I/O error, another process holding the file)
     // keeps every change pending for the next Commit or Save and is reported by LastError.
     // A Save that failed is retried as a Save, not as a cheaper commit. Pending changes are
-    // the cache's own values, one per key, marked: a disk that stays full costs no memory,
+    // the cache's own values, one per key, marked: a disk that stays full costs no memory more,
     // and a key written again only replaces what is pending for it. On a full disk the log is
     // also started over in the room its file has, and a value of a page or more (none of the
     // game's own) is written apart from the others, so that it cannot keep them out. A commit that
     // comes while the checkpoint thread starts the log over (one small write and its sync, once per
-    // checkpoint) waits for it: whatever returned is in the log, and a kill keeps it.
+    // checkpoint) waits for it: one that returned without an error is in the log, and a kill keeps
+    // it.
     void Save() override;
     void Commit() override;
     void RequestCheckpoint() override;
@@ -122,7 +123,7 @@ private:
     // A string this long is written on its own when the disk has no room for everything.
     static constexpr std::size_t kLargeValueBytes = 4096;
     // On a full disk, failing commits ask for a checkpoint once in this many.
-    static constexpr int kFramesBetweenRoomRequests = 60;
+    static constexpr int kFailuresBetweenRoomRequests = 60;
     // Writes every pending value, in one transaction if it can; false when anything is left
     // (LastError says why).
     bool WritePending(Sync sync);
