@@ -298,7 +298,13 @@ StoreFile StoreFile::Open(const std::filesystem::path& path, std::chrono::millis
             throw Unusable{"the file cannot be switched to WAL mode"};
         }
         Exec(db, "PRAGMA synchronous = NORMAL");
-        if (fresh) CreateSchema(db);
+        if (fresh) {
+            CreateSchema(db);
+            // The new tables go into the main file at once: left in the log until the first
+            // checkpoint, a disk that fills up meanwhile leaves no room to fold them, nor to
+            // log anything after them.
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
 
         connection->begin = Prepare(db, "BEGIN");
         connection->commit = Prepare(db, "COMMIT");

@@ -281,6 +281,25 @@ TEST(SqlitePreferenceStore, ALargeValueOnAFullDiskDoesNotKeepTheOthersOut) {
     EXPECT_FALSE(store->HasKey("SaveName"));
 }
 
+// A new store's tables are in its main file from the start: a disk that fills up right after it
+// opened still takes the game's commits in the room the log's file has, with no checkpoint
+// needing more room first.
+TEST(SqlitePreferenceStore, ADiskThatFillsRightAfterANewStoreOpensStillTakesItsCommits) {
+    test::TempDir dir;
+    const fs::path path = dir / "prefs.db";
+    test::FullDiskVfs disk;
+    auto store = OpenClean(path);
+    disk.SetRoom(test::DiskRoom::NoneToGrow);
+    store->SetInt("PlayerCurrentCoins", 6000);
+    store->SetInt("CurrentLevel", 2);
+    store->Commit();
+    EXPECT_EQ(store->LastError(), "");
+    EXPECT_EQ(store->PendingCount(), 0u);
+    store.reset();
+    disk.SetRoom(test::DiskRoom::Plenty);
+    EXPECT_EQ(OpenClean(path)->GetInt("PlayerCurrentCoins"), 6000);
+}
+
 // A full disk at start is said as such, not as an I/O error that reads like a damaged file, and
 // nothing is moved aside: whether the store is new, or there and in need of its log's index.
 TEST(SqlitePreferenceStore, AFullDiskAtOpenSaysDiskFullAndMovesNothing) {
