@@ -77,14 +77,16 @@ bool Checkpointer::FoldLog(StoreConnection& c, Checkpointer* thread) {
             return false;
         }
         if (logged == 0) return true;
-        // Less than all: another process still reads an older state of the log.
         if (thread->hooks_.afterPass) thread->hooks_.afterPass();
+        // Less than all: another process still reads an older state of the log.
         if (copied != logged) continue;
         std::unique_lock<std::mutex> writer(thread->logWriter_);
         if (thread->writes_.load() != writesBefore) continue;
         if (thread->hooks_.startingOver) thread->hooks_.startingOver();
         return StartLogOver(c);
     }
+    // Commits came through every pass (back to back, far faster than play): the last few
+    // pages are copied with them kept off, a sync of each file and the one of the start-over.
     std::unique_lock<std::mutex> writer(thread->logWriter_);
     if (thread->hooks_.startingOver) thread->hooks_.startingOver();
     return FoldTail(c);
