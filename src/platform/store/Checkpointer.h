@@ -7,7 +7,8 @@
 // while another copies it. Only the write that starts the log over needs every other writer
 // kept off (the log-writer lock): it must be the first write after the whole log was copied,
 // so that the sync of the new log's header lands on this thread and not in a frame's commit.
-// A commit that meets that hold waits for it, a single small write and one sync, so that a
+// A commit that meets that hold waits for it, a single small write and one sync (and, when
+// commits came through every copying pass, the copying of the last few pages), so that a
 // commit that returned is always in the log.
 #include <atomic>
 #include <condition_variable>
