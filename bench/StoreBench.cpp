@@ -3,6 +3,7 @@
 // the store's own thread, never in the commit), and Save p99 <= 5 ms. Runs on the real disk
 // (the system's temporary directory), never on a RAM disk, or the syncs would cost nothing.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/store/SqlitePreferenceStore.h"
@@ -22,11 +24,13 @@ using namespace ry;
 
 class BenchStore {
 public:
-    BenchStore() {
+    explicit BenchStore(WalLimits limits = {}) {
         std::string pattern = std::filesystem::temp_directory_path() / "ramyard-bench-XXXXXX";
         if (!mkdtemp(pattern.data())) std::abort();
         dir_ = pattern;
-        store_ = SqlitePreferenceStore::Open(dir_ / "prefs.db").store;
+        store_ =
+            SqlitePreferenceStore::Open(dir_ / "prefs.db", SqlitePreferenceStore::kLockWait, limits)
+                .store;
         // A played-in store: every catalogue key and the per-car keys hold a value.
         for (const keys::KeySpec& entry : keys::kCatalogue) {
             switch (entry.kind) {
@@ -51,6 +55,23 @@ public:
         store_.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
+    }
+    // How often a checkpoint has started the log over (the thread's own write counts them).
+    std::int64_t LogStartedOver() const {
+        sqlite3* db = nullptr;
+        std::int64_t count = 0;
+        if (sqlite3_open_v2((dir_ / "prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE name = 'checkpoints'", -1,
+                                   &stmt, nullptr) == SQLITE_OK &&
+                sqlite3_step(stmt) == SQLITE_ROW) {
+                count = sqlite3_column_int64(stmt, 0);
+            }
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+        return count;
     }
     SqlitePreferenceStore& operator*() { return *store_; }
     SqlitePreferenceStore* operator->() { return store_.get(); }
@@ -84,15 +105,20 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& micros,
 
 // Times one call per iteration, with the frame's writes made outside the timing.
 // `held_back` counts the calls that left the frame's writes pending (a failed commit); the
-// `written_` figures leave those calls out.
+// `written_` figures leave those calls out. `log_started_over` counts the checkpoints that
+// started the log over meanwhile: the commits that met one waited for its write.
 template <typename Call>
-void TimeEachIteration(benchmark::State& state, Call call) {
-    BenchStore store;
+void TimeEachIteration(benchmark::State& state, Call call,
+                       std::chrono::microseconds between = std::chrono::microseconds(0),
+                       WalLimits limits = {}) {
+    BenchStore store(limits);
     std::vector<double> micros, written;
     micros.reserve(static_cast<std::size_t>(state.max_iterations));
     written.reserve(static_cast<std::size_t>(state.max_iterations));
     int frame = 0, heldBack = 0;
+    const std::int64_t startedOver = store.LogStartedOver();
     for (auto _ : state) {
+        if (between.count() > 0) std::this_thread::sleep_for(between);
         WriteAFrame(*store, ++frame);
         const auto start = std::chrono::steady_clock::now();
         call(*store);
@@ -110,6 +136,7 @@ void TimeEachIteration(benchmark::State& state, Call call) {
     ReportPercentiles(state, micros);
     if (heldBack > 0) ReportPercentiles(state, written, "written_");
     state.counters["held_back"] = heldBack;
+    state.counters["log_started_over"] = static_cast<double>(store.LogStartedOver() - startedOver);
 }
 
 void BM_StoreWrite(benchmark::State& state) {
@@ -155,12 +182,29 @@ void BM_StoreCommitNothingPending(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreCommitNothingPending);
 
+// Busy frames back to back, far faster than play: every one writes five keys and commits, so
+// the log passes the thread's checkpoint size every few hundred commits, and the thread folds
+// it beside them, seldom finding a pass that no commit came through. Every commit timed here
+// writes its frame to the log; the slowest are those that met the thread starting the log over.
 void BM_StoreEndOfFrameCommit(benchmark::State& state) {
     TimeEachIteration(state, [](SqlitePreferenceStore& store) { store.Commit(); });
 }
 BENCHMARK(BM_StoreEndOfFrameCommit)
     ->UseManualTime()
     ->Iterations(20000)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same frames with 2 ms between them, still eight times the pace of play, and a
+// checkpoint every hundred pages of log so that a short run meets a few dozen: the thread's
+// passes meet few commits, and a checkpoint keeps the commits off for its one write.
+void BM_StoreEndOfFrameCommitPaced(benchmark::State& state) {
+    TimeEachIteration(
+        state, [](SqlitePreferenceStore& store) { store.Commit(); }, std::chrono::milliseconds(2),
+        WalLimits{.checkpointPages = 100});
+}
+BENCHMARK(BM_StoreEndOfFrameCommitPaced)
+    ->UseManualTime()
+    ->Iterations(2000)
     ->Unit(benchmark::kMicrosecond);
 
 // What going to the background and quitting wait for: the frame's writes committed and the

@@ -128,8 +128,7 @@ int RunAutoplayWindow(const CommandLine& commandLine, std::ostream& out, std::os
         return 2;
     }
     const int status = RunAutoplay(*game, *commandLine.autoplay, out, err, true);
-    game->Shutdown();
-    return status;
+    return game->Close() ? status : kExitProgressNotSaved;
 }
 
 }  // namespace ry

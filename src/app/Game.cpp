@@ -11,6 +11,7 @@
 #include "app/ScriptRunner.h"
 #include "app/backends/headless/HeadlessBackend.h"
 #include "content/AdsSetup.h"
+#include "content/StorageNotice.h"
 #include "platform/adsdk/SandboxSettings.h"
 #include "platform/device/DesktopDevice.h"
 #include "platform/device/DeviceSettings.h"
@@ -33,7 +34,7 @@ std::uint64_t RandomSeed() {
 }  // namespace
 
 Game::Game(const GameSetup& setup, std::ostream& err)
-    : config_(setup.config), services_{content_, config_} {
+    : config_(setup.config), services_{content_, config_}, err_(err) {
     DeviceSettings settings;
     if (auto it = config_.find("device"); it != config_.end()) {
         try {
@@ -74,6 +75,7 @@ Game::Game(const GameSetup& setup, std::ostream& err)
     physics_ = std::make_unique<PhysicsWorld>(*engine_);
     Vehicles::Install(*physics_);
     RegisterScenes(*engine_, services_);
+    storageNotice_ = std::make_unique<StorageNotice>(*engine_, content_);
     backend_ = std::make_unique<HeadlessBackend>();
     engine_->SetPresent([this] { backend_->Present(*this); });
 }
@@ -92,18 +94,43 @@ void Game::Step(double dt) {
 }
 
 Game::~Game() {
+    Close();
+}
+
+bool Game::Close() {
+    if (closed_) return true;
+    closed_ = true;
     Shutdown();
     // The backend's window and mixer go before the objects they show and play.
     engine_->SetPresent(nullptr);
     backend_.reset();
-    // The engine goes first: its objects' last calls may still reach the device and the store,
-    // and the store commits what they wrote as it closes.
+    storageNotice_.reset();
+    // The engine goes first: its objects' last calls may still reach the device and the store.
     engine_.reset();
     http_.reset();
     images_.reset();
     physics_.reset();
     device_.reset();
+    // What they wrote; on a full disk, once more after the log has started over.
+    if (store_->PendingCount() > 0) store_->Checkpoint();
+    const std::vector<std::string> lost = store_->PendingKeys();
+    if (!lost.empty()) {
+        err_ << "ramyard: progress not saved";
+        if (store_->StorageFull()) {
+            err_ << ", the disk is full";
+        } else {
+            err_ << " (" << store_->LastError() << ')';
+        }
+        err_ << ": " << lost.size()
+             << (lost.size() == 1 ? " changed value is" : " changed values are") << " lost (";
+        constexpr std::size_t kNamed = 8;
+        for (std::size_t i = 0; i < lost.size() && i < kNamed; ++i)
+            err_ << (i ? ", " : "") << lost[i];
+        if (lost.size() > kNamed) err_ << ", ...";
+        err_ << ")\n";
+    }
     store_.reset();
+    return lost.empty();
 }
 
 void Game::Start() {
@@ -132,24 +159,27 @@ GameSetup SetupFor(const CommandLine& commandLine) {
 
 int RunScript(Game& game, std::string_view script, std::ostream& out, std::ostream& err,
               void (*addCommands)(ScriptRunner&, Game&)) {
-    ScriptRunner runner(game.engine(), out, err);
-    runner.SetFrameStep([&game](double dt) { game.Step(dt); });
-    AddGameCommands(runner, game);
-    if (addCommands) addCommands(runner, game);
-    try {
-        game.Start();
-    } catch (const std::exception& e) {
-        err << "ramyard: cannot load the first scene: " << e.what() << '\n';
-        return 2;
+    int status = 0;
+    {
+        ScriptRunner runner(game.engine(), out, err);
+        runner.SetFrameStep([&game](double dt) { game.Step(dt); });
+        AddGameCommands(runner, game);
+        if (addCommands) addCommands(runner, game);
+        try {
+            game.Start();
+        } catch (const std::exception& e) {
+            err << "ramyard: cannot load the first scene: " << e.what() << '\n';
+            return 2;
+        }
+        if (int errors = game.engine().errorCount(); errors > 0) {
+            err << "error: the game reported " << errors << (errors == 1 ? " error" : " errors")
+                << " while loading the first scene\n";
+            status = 1;
+        } else {
+            status = runner.Run(script);
+        }
     }
-    if (int errors = game.engine().errorCount(); errors > 0) {
-        err << "error: the game reported " << errors << (errors == 1 ? " error" : " errors")
-            << " while loading the first scene\n";
-        return 1;
-    }
-    int status = runner.Run(script);
-    game.Shutdown();
-    return status;
+    return game.Close() ? status : kExitProgressNotSaved;
 }
 
 int RunHeadless(const CommandLine& commandLine, std::ostream& out, std::ostream& err) {
@@ -164,9 +194,8 @@ int RunHeadless(const CommandLine& commandLine, std::ostream& out, std::ostream&
         return 2;
     }
     if (commandLine.autoplay) {
-        int status = RunAutoplay(*game, *commandLine.autoplay, out, err);
-        game->Shutdown();
-        return status;
+        const int status = RunAutoplay(*game, *commandLine.autoplay, out, err);
+        return game->Close() ? status : kExitProgressNotSaved;
     }
     return RunScript(*game, script, out, err);
 }

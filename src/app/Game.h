@@ -29,6 +29,7 @@ class ImageCache;
 class PhysicsWorld;
 class ScriptRunner;
 class SqlitePreferenceStore;
+class StorageNotice;
 
 // The run cannot start (unusable data directory, bad config file, unreadable script); the
 // message is one line, without a program prefix.
@@ -45,6 +46,10 @@ struct GameSetup {
     bool headless = true;
 };
 
+// The exit status of a run whose store could not write everything at quit (a full disk): what
+// the game still held is lost, and one line on stderr says so.
+inline constexpr int kExitProgressNotSaved = 3;
+
 class Game {
 public:
     // The file of the progress store inside the data directory.
@@ -52,9 +57,10 @@ public:
 
     // Locks the data directory for the whole run (GameSetupError when another game holds it),
     // opens the store (a damaged store is moved aside, with a line on `err`), builds the
-    // device and the engine and registers the scenes. Throws GameSetupError.
+    // device and the engine and registers the scenes. Throws GameSetupError. `err` outlives
+    // the game.
     Game(const GameSetup& setup, std::ostream& err);
-    // Shuts down if that has not happened yet.
+    // Closes if that has not happened yet.
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -74,6 +80,11 @@ public:
     // Commits the store; the engine then tears its objects down, and what they still write
     // is committed as the store closes.
     void Shutdown();
+    // The end of the run: Shutdown if that has not happened, the engine's objects go, and the
+    // store commits what they wrote and closes. False when the store could not write
+    // everything (a full disk): one line on `err` says what is lost. Nothing of the game may
+    // be used after it.
+    bool Close();
 
     Engine& engine() { return *engine_; }
     DesktopDevice& device() { return *device_; }
@@ -95,9 +106,12 @@ private:
     std::unique_ptr<ImageCache> images_;
     std::unique_ptr<CurlHttpClient> http_;
     std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<StorageNotice> storageNotice_;
     std::unique_ptr<Backend> backend_;
     FrameTimes frameTimes_;
+    std::ostream& err_;
     bool shutDown_ = false;
+    bool closed_ = false;
 };
 
 // Every area's script commands, beyond the runner's own (battle, ads and promotion add theirs
@@ -111,13 +125,14 @@ GameSetup SetupFor(const CommandLine& commandLine);
 // The game of that setup; throws GameSetupError.
 std::unique_ptr<Game> MakeGame(const CommandLine& commandLine, std::ostream& err);
 
-// Starts the game and runs the script through the game's step: the exit status of a run.
+// Starts the game, runs the script through the game's step and closes the game: the exit status
+// of a run.
 int RunScript(Game& game, std::string_view script, std::ostream& out, std::ostream& err,
               void (*addCommands)(ScriptRunner&, Game&) = nullptr);
 
 // A whole headless run from a parsed command line: 0 when the script ran to its end, 1 when
-// a command failed, 2 when the run could not start. The game shuts down normally in the first
-// two cases.
+// a command failed, 2 when the run could not start, kExitProgressNotSaved when the store could
+// not write everything at quit. The game shuts down normally but in the third case.
 int RunHeadless(const CommandLine& commandLine, std::ostream& out, std::ostream& err);
 
 }  // namespace ry

@@ -230,30 +230,40 @@ TEST_F(GameBinaryTest, TheSameSeedPlaysTheSameBattle) {
 }
 
 // A kill at any moment loses at most the frame in flight: a saved value, a value whose frame
-// ended and one written before the app went to the background (the OS may kill it there
-// without another frame) all survive.
+// ended (also the first frame after a scene load, when the store's thread folds its log beside
+// the frames) and one written before the app went to the background (the OS may kill it there
+// without another frame) all survive. The kill comes as soon as the value is printed.
 TEST_F(GameBinaryTest, WhatWasSavedOrCommittedSurvivesAKill) {
     struct Case {
+        const char* moment;
         const char* script;
         const char* marker;
     };
-    for (Case c : {Case{"set-pref int PlayerCurrentCoins 5\nsave\npref PlayerCurrentCoins\n"
+    for (Case c : {Case{"right after a save",
+                        "set-pref int PlayerCurrentCoins 5\nsave\npref PlayerCurrentCoins\n"
                         "sleep 30\n",
                         "PlayerCurrentCoins = 5"},
-                   Case{"set-pref int PlayerCurrentCoins 6\nframes 1\npref PlayerCurrentCoins\n"
+                   Case{"right after the frame that committed it",
+                        "set-pref int PlayerCurrentCoins 6\nframes 1\npref PlayerCurrentCoins\n"
                         "sleep 30\n",
                         "PlayerCurrentCoins = 6"},
-                   Case{"set-pref int PlayerCurrentCoins 7\npause\npref PlayerCurrentCoins\n"
+                   Case{"right after the first frame after a scene load, beside the checkpoint",
+                        "scene 2\nset-pref int PlayerCurrentCoins 8\nframes 1\n"
+                        "pref PlayerCurrentCoins\nsleep 30\n",
+                        "PlayerCurrentCoins = 8"},
+                   Case{"in the background, with no frame after the pause",
+                        "set-pref int PlayerCurrentCoins 7\npause\npref PlayerCurrentCoins\n"
                         "sleep 30\n",
                         "PlayerCurrentCoins = 7"}}) {
+        SCOPED_TRACE(std::string("killed ") + c.moment);
         fs::remove_all(dir / "data");
         GameProcess game(Headless(Script(c.script)));
-        ASSERT_TRUE(game.ReadUntilLine(c.marker)) << c.script;
+        ASSERT_TRUE(game.ReadUntilLine(c.marker));
         Result killed = game.Kill();
         EXPECT_EQ(killed.status, -SIGKILL);
         Result after = RunGame(Headless(Script("pref PlayerCurrentCoins\n", "after.script")));
         EXPECT_EQ(after.status, 0) << after.err;
-        EXPECT_EQ(after.out, std::string(c.marker) + "\n") << c.script;
+        EXPECT_EQ(after.out, std::string(c.marker) + "\n");
     }
 }
 

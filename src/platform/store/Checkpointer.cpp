@@ -16,9 +16,9 @@ sqlite3_int64 LogBytes(int pages) {
     return kLogHeader + sqlite3_int64{pages} * (kPage + kFrameHeader);
 }
 
-// A write of our own, made with the log folded, so that the log starts over in it: the write
-// that starts the log over syncs the log's header, and that sync must not land in a frame's
-// commit.
+// A write of our own, made with the whole log copied, so that the log starts over in it: the
+// write that starts the log over syncs the log's header, and that sync must not land in a
+// frame's commit.
 constexpr const char* kRewindSql =
     "INSERT OR REPLACE INTO meta(name, value) VALUES('checkpoints',"
     " coalesce((SELECT value FROM meta WHERE name = 'checkpoints'), 0) + 1)";
@@ -54,8 +54,6 @@ std::unique_ptr<StoreConnection> Checkpointer::OpenConnection(const std::filesys
     // the thread.
     sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     LimitLogFile(*connection, checkpointPages);
-    // For the writes that commits hand over while the thread holds the log.
-    if (!connection->PrepareWrites()) return nullptr;
     return connection;
 }
 
@@ -66,23 +64,32 @@ void Checkpointer::LimitLogFile(StoreConnection& c, int checkpointPages) {
 }
 
 bool Checkpointer::FoldLog(StoreConnection& c, Checkpointer* thread) {
-    int logged = 0, copied = 0;
-    for (int pass = 0; pass < (thread ? 2 : 1); ++pass) {
+    if (!thread) return FoldTail(c);
+    // A pass copies what was in the log as it began; the commits that come meanwhile are left
+    // for the next one, shorter, and so on: in play, frames write seldom enough for the second
+    // pass to meet none.
+    constexpr int kPassesBesideTheFrames = 4;
+    for (int pass = 0; pass < kPassesBesideTheFrames; ++pass) {
+        const std::uint64_t writesBefore = thread->writes_.load();
+        int logged = 0, copied = 0;
         if (sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) !=
             SQLITE_OK) {
             return false;
         }
+        if (logged == 0) return true;
+        if (thread->hooks_.afterPass) thread->hooks_.afterPass();
+        // Less than all: another process still reads an older state of the log.
+        if (copied != logged) continue;
+        std::unique_lock<std::mutex> writer(thread->logWriter_);
+        if (thread->writes_.load() != writesBefore) continue;
+        if (thread->hooks_.startingOver) thread->hooks_.startingOver();
+        return StartLogOver(c);
     }
-    if (!thread) return FoldTail(c);
+    // Commits came through every pass (back to back, far faster than play): the last few
+    // pages are copied with them kept off, a sync of each file and the one of the start-over.
     std::unique_lock<std::mutex> writer(thread->logWriter_);
-    const bool folded = FoldTail(c);
-    if (thread->hook_) thread->hook_();
-    // Released with the queue held: a commit that failed to take the lock has appended
-    // by then, and what it appended is written here.
-    std::lock_guard<std::mutex> queue(thread->queueMutex_);
-    thread->WriteQueue(c);
-    writer.unlock();
-    return folded;
+    if (thread->hooks_.startingOver) thread->hooks_.startingOver();
+    return FoldTail(c);
 }
 
 bool Checkpointer::FoldTail(StoreConnection& c) {
@@ -92,7 +99,10 @@ bool Checkpointer::FoldTail(StoreConnection& c) {
         copied != logged) {
         return false;
     }
-    if (logged == 0) return true;
+    return logged == 0 || StartLogOver(c);
+}
+
+bool Checkpointer::StartLogOver(StoreConnection& c) {
     if (!c.rewind && sqlite3_prepare_v3(c.db, kRewindSql, -1, SQLITE_PREPARE_PERSISTENT, &c.rewind,
                                         nullptr) != SQLITE_OK) {
         return false;
@@ -100,34 +110,9 @@ bool Checkpointer::FoldTail(StoreConnection& c) {
     return c.Run(c.rewind) == SQLITE_DONE;
 }
 
-std::unique_lock<std::mutex> Checkpointer::LockOrHandOff(
-    const std::vector<PrefValues::Item*>& writes) {
-    std::lock_guard<std::mutex> queue(queueMutex_);
-    std::unique_lock<std::mutex> writer(logWriter_, std::try_to_lock);
-    if (!writer.owns_lock()) {
-        for (const PrefValues::Item* item : writes)
-            queue_.insert_or_assign(item->first, item->second.value);
-        queued_.store(queue_.size());
-    }
-    return writer;
-}
-
-void Checkpointer::WriteQueue(StoreConnection& c) {
-    if (queue_.empty()) return;
-    bool ok = c.Run(c.begin) == SQLITE_DONE;
-    for (auto it = queue_.begin(); ok && it != queue_.end(); ++it)
-        ok = c.Upsert(it->first, it->second);
-    ok = ok && c.Run(c.commit) == SQLITE_DONE;
-    if (!ok) {
-        if (!sqlite3_get_autocommit(c.db)) c.Run(c.rollback);
-        return;
-    }
-    DoneWithQueue();
-}
-
-void Checkpointer::SetHook(std::function<void()> hook) {
+void Checkpointer::SetHooks(std::function<void()> afterPass, std::function<void()> startingOver) {
     std::lock_guard<std::mutex> lock(mutex_);
-    nextHook_ = std::move(hook);
+    nextHooks_ = {std::move(afterPass), std::move(startingOver)};
 }
 
 void Checkpointer::Request() {
@@ -152,7 +137,7 @@ void Checkpointer::Run() {
         if (stop_) return;
         if (!Busy()) continue;
         const std::uint64_t ticket = asked_.load();
-        hook_ = nextHook_;
+        hooks_ = nextHooks_;
         lock.unlock();
         // A failed checkpoint leaves the log whole; the next one tries again.
         FoldLog(*connection_, this);

@@ -3,24 +3,21 @@
 // starting it over costs a few syncs, so a thread of the store's own does it, on a connection
 // of its own, one checkpoint at a time as they are asked for, beside the frames.
 //
-// Starting the log over needs every writer kept off for a moment (the log-writer lock). A
-// frame's commit that meets the thread holding it does not wait: it hands its writes to the
-// thread's queue, and the thread writes them right after the write that starts the log over,
-// before it lets go of the lock.
+// The copying runs beside the frame's commits: SQLite lets one connection write to the log
+// while another copies it. Only the write that starts the log over needs every other writer
+// kept off (the log-writer lock): it must be the first write after the whole log was copied,
+// so that the sync of the new log's header lands on this thread and not in a frame's commit.
+// A commit that meets that hold waits for it, a single small write and one sync (and, when
+// commits came through every copying pass, the copying of the last few pages), so that a
+// commit that returned is always in the log.
 #include <atomic>
 #include <condition_variable>
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
-#include <vector>
-
-#include "platform/store/PrefValues.h"
 
 namespace ry {
 
@@ -28,8 +25,6 @@ struct StoreConnection;
 
 class Checkpointer {
 public:
-    using Queued = std::map<std::string, PrefValue, std::less<>>;
-
     explicit Checkpointer(std::unique_ptr<StoreConnection> connection);
     ~Checkpointer();
 
@@ -43,11 +38,11 @@ public:
     // over after it grew past.
     static void LimitLogFile(StoreConnection& c, int checkpointPages);
 
-    // Folds the log into the main file and starts it over. The copying runs beside the
-    // frame's commits, twice, so that what they log meanwhile is little; the rest is copied
-    // with the log-writer lock held, which keeps them off: a commit that comes then hands its
-    // writes to the queue, written right after the write that starts the log over. Without
-    // a thread (`thread` null) it runs here, at once, with nothing to hand over.
+    // Folds the log into the main file and starts it over. With the thread (`thread` set), the
+    // copying runs beside the frame's commits, again while they keep appending, and the
+    // writers are kept off for the write that starts the log over only; should commits come
+    // through every pass, the last few pages are copied with them kept off. Without a thread
+    // it runs here, at once.
     static bool FoldLog(StoreConnection& c, Checkpointer* thread);
 
     // Does not wait, not even for the lock, which this thread could be holding when the
@@ -59,47 +54,42 @@ public:
     // Returns once a checkpoint that started after the call is over.
     void RequestAndWait();
 
-    // Held by whoever writes to the log while the thread may start it over.
-    std::mutex& LogWriter() { return logWriter_; }
-    // Takes the log-writer lock if it is free. If the thread holds it, `writes` go to its
-    // queue instead and the lock returned is empty.
-    std::unique_lock<std::mutex> LockOrHandOff(const std::vector<PrefValues::Item*>& writes);
+    // Held by whoever writes to the log, for the whole transaction; waits while the thread
+    // starts the log over. The thread tells from it whether a commit came while it copied.
+    class LogWriting {
+    public:
+        explicit LogWriting(Checkpointer& thread) : thread_(thread), lock_(thread.logWriter_) {}
+        ~LogWriting() { thread_.writes_.fetch_add(1); }
+        LogWriting(const LogWriting&) = delete;
+        LogWriting& operator=(const LogWriting&) = delete;
 
-    // With the log-writer lock held: what commits handed over and was not written yet, the
-    // latest value of each key. Written by whoever holds the lock next, in one transaction;
-    // cleared with DoneWithQueue once it is.
-    const Queued& Queue() const { return queue_; }
-    std::mutex& QueueMutex() { return queueMutex_; }
-    void DoneWithQueue() {
-        queue_.clear();
-        queued_.store(0);
-    }
-    std::size_t QueuedCount() const { return queued_.load(); }
+    private:
+        Checkpointer& thread_;
+        std::unique_lock<std::mutex> lock_;
+    };
 
-    // Runs while the thread holds the log-writer lock, right before it writes the queue; from
-    // the next checkpoint on.
-    void SetHook(std::function<void()> hook);
+    // Test hooks, from the next checkpoint on: `afterPass` runs after each pass that copied
+    // the log beside the commits, `startingOver` while the thread keeps the writers off, right
+    // before it starts the log over.
+    void SetHooks(std::function<void()> afterPass, std::function<void()> startingOver);
 
 private:
-    // The tail of the log (copied with every writer kept off) and the write that starts it
-    // over.
+    // The tail of the log and the write that starts it over.
     static bool FoldTail(StoreConnection& c);
-    // In one transaction; one that fails leaves the queue for the next commit that holds the
-    // lock, or the next checkpoint.
-    void WriteQueue(StoreConnection& c);
+    static bool StartLogOver(StoreConnection& c);
     void Run();
 
     std::unique_ptr<StoreConnection> connection_;
     std::mutex logWriter_;
-    // Taken before logWriter_ by a commit, after it by this thread; the commit only tries
-    // logWriter_, so the two never wait on each other in a circle.
-    std::mutex queueMutex_;
-    // By key, so that frames that come back to back during a long hold keep it small.
-    Queued queue_;
-    std::atomic<std::size_t> queued_ = 0;
-    // The test hook, copied from nextHook_ under mutex_ when a checkpoint starts.
-    std::function<void()> hook_;
-    std::function<void()> nextHook_;
+    // Writes to the log that ended, counted as each lets go of logWriter_: the same count
+    // before a copying pass and once the thread holds the lock means that everything in the
+    // log was there when the pass began, i.e. all of it is copied.
+    std::atomic<std::uint64_t> writes_ = 0;
+    // The test hooks, copied from the next ones under mutex_ when a checkpoint starts.
+    struct Hooks {
+        std::function<void()> afterPass, startingOver;
+    };
+    Hooks hooks_, nextHooks_;
     std::mutex mutex_;
     std::condition_variable changed_;
     // asked_ is written only by the thread that uses the store, done_ only by this one.

@@ -1,7 +1,7 @@
 #pragma once
 // A store that keeps everything in memory and forgets it with the object: for tests and tools
 // that must not touch the disk. It counts saves, commits and checkpoints so that tests can
-// check that a step saves where it has to.
+// check that a step saves where it has to, and can act as if its disk were full.
 #include "platform/store/PrefValues.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -30,12 +30,15 @@ public:
 
     void Save() override {
         ++saveCount_;
-        values_.ForgetChanges();
+        WriteOut();
     }
     void Commit() override {
         ++commitCount_;
-        values_.ForgetChanges();
+        WriteOut();
     }
+    bool StorageFull() const override { return failing_; }
+    // While set, commits and saves keep what is pending, as a store on a full disk does.
+    void SetDiskFull(bool full) { diskFull_ = full; }
     void RequestCheckpoint() override { ++checkpointRequests_; }
     void Checkpoint() override { ++checkpointCount_; }
 
@@ -49,7 +52,18 @@ public:
     int CheckpointCount() const { return checkpointCount_; }
 
 private:
+    void WriteOut() {
+        if (!diskFull_) {
+            values_.ForgetChanges();
+            failing_ = false;
+        } else if (!values_.Changed().empty()) {
+            failing_ = true;
+        }
+    }
+
     PrefValues values_;
+    bool diskFull_ = false;
+    bool failing_ = false;
     int saveCount_ = 0;
     int commitCount_ = 0;
     int checkpointRequests_ = 0;

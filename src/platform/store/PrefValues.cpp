@@ -104,4 +104,9 @@ void PrefValues::ForgetChanges() {
     changed_.clear();
 }
 
+void PrefValues::ForgetChanges(const std::vector<Item*>& written) {
+    for (Item* item : written) item->second.changed = false;
+    std::erase_if(changed_, [](const Item* item) { return !item->second.changed; });
+}
+
 }  // namespace ry

@@ -52,6 +52,8 @@ public:
     // Each key changed since the last ForgetChanges, once, in the order of its first change.
     const std::vector<Item*>& Changed() const { return changed_; }
     void ForgetChanges();
+    // Only those of `written`, items of Changed(); the others stay, in their order.
+    void ForgetChanges(const std::vector<Item*>& written);
 
 private:
     template <typename T, typename V>

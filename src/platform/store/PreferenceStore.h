@@ -48,6 +48,10 @@ public:
     virtual void RequestCheckpoint() {}
     virtual void Checkpoint() {}
 
+    // Whether the latest commit failed for want of room on the device. Its writes are kept and
+    // retried meanwhile; the player is told that progress is not being saved.
+    virtual bool StorageFull() const { return false; }
+
     // Every stored key with its value, sorted by key (for the script runner and tests).
     virtual std::vector<std::pair<std::string, PrefValue>> Entries() const = 0;
 

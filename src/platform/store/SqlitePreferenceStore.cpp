@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -52,8 +53,8 @@ void SqlitePreferenceStore::Commit() {
         Save();
         return;
     }
-    if (values_.Changed().empty() && HandedOffCount() == 0) return;
-    if (WriteToLog(Sync::Normal, IfLogHeld::HandOff) == LogWrite::Written) KeepLogInBounds();
+    if (values_.Changed().empty()) return;
+    if (WritePending(Sync::Normal)) KeepLogInBounds();
 }
 
 void SqlitePreferenceStore::Save() {
@@ -61,7 +62,7 @@ void SqlitePreferenceStore::Save() {
         saveFailed_ = false;
         return;
     }
-    saveFailed_ = WriteToLog(Sync::Full, IfLogHeld::Wait) == LogWrite::Failed;
+    saveFailed_ = !WritePending(Sync::Full);
     if (!saveFailed_) KeepLogInBounds();
 }
 
@@ -76,14 +77,46 @@ void SqlitePreferenceStore::RequestCheckpoint() {
 void SqlitePreferenceStore::Checkpoint() {
     CommitPending();
     FoldLogNow();
+    // On a full disk the log starting over, in the room its file already has, may be what
+    // lets the writes in.
+    if (full_) CommitPending();
 }
 
 void SqlitePreferenceStore::CommitPending() {
     if (saveFailed_) {
         Save();
-    } else if (!values_.Changed().empty() || HandedOffCount() > 0) {
-        WriteToLog(Sync::Normal, IfLogHeld::Wait);
+    } else if (!values_.Changed().empty()) {
+        WritePending(Sync::Normal);
     }
+}
+
+bool SqlitePreferenceStore::WritePending(Sync sync) {
+    if (WriteToLog(sync, values_.Changed())) {
+        MarkCommitted();
+        return true;
+    }
+    if (!full_) return false;
+    // The log's file has room for what the log held before it grew: a checkpoint starts the
+    // log over in it. Not at every frame's retry: the thread would do nothing else.
+    if (roomRequests_++ % kFailuresBetweenRoomRequests == 0) RequestCheckpoint();
+    // A value far larger than any of the game's own (a script's, a page or more) must not keep
+    // the others out: they go in first, together, then each large value on its own.
+    std::vector<PrefValues::Item*> small, large;
+    for (PrefValues::Item* item : values_.Changed()) {
+        const auto* text = std::get_if<std::string>(&item->second.value);
+        (text && text->size() >= kLargeValueBytes ? large : small).push_back(item);
+    }
+    if (large.empty() || (small.empty() && large.size() == 1)) return false;
+    if (!small.empty()) {
+        if (!WriteToLog(sync, small)) return false;
+        values_.ForgetChanges(small);
+    }
+    for (PrefValues::Item* item : large) {
+        if (WriteToLog(sync, {item})) values_.ForgetChanges({item});
+    }
+    if (!values_.Changed().empty()) return false;
+    MarkCommitted();
+    return true;
 }
 
 void SqlitePreferenceStore::FoldLogNow() {
@@ -102,98 +135,82 @@ void SqlitePreferenceStore::KeepLogInBounds() {
     }
 }
 
-void SqlitePreferenceStore::Fail(const char* step) {
+void SqlitePreferenceStore::Fail(const char* step, int rc) {
     StoreConnection& c = *db_;
     lastError_ = step;
     lastError_ += ": ";
     lastError_ += sqlite3_errmsg(c.db);
+    full_ = NoRoomLeft(c.db, rc);
     if (!sqlite3_get_autocommit(c.db)) c.Run(c.rollback);
 }
 
-std::size_t SqlitePreferenceStore::HandedOffCount() const {
-    return checkpointer_ ? checkpointer_->QueuedCount() : 0;
-}
-
 void SqlitePreferenceStore::SetLockedWindowHook(std::function<void()> hook) {
-    if (checkpointer_) checkpointer_->SetHook(std::move(hook));
+    lockedWindowHook_ = std::move(hook);
+    SetHooks();
 }
 
-SqlitePreferenceStore::LogWrite SqlitePreferenceStore::WriteToLog(Sync sync, IfLogHeld ifHeld) {
+void SqlitePreferenceStore::SetCopyingPassHook(std::function<void()> hook) {
+    copyingPassHook_ = std::move(hook);
+    SetHooks();
+}
+
+void SqlitePreferenceStore::SetHooks() {
+    if (checkpointer_) checkpointer_->SetHooks(copyingPassHook_, lockedWindowHook_);
+}
+
+bool SqlitePreferenceStore::WriteToLog(Sync sync, const std::vector<PrefValues::Item*>& items) {
     StoreConnection& c = *db_;
     const bool durable = sync == Sync::Full;
-    // A commit never waits for another writer (it is retried next frame), nor for the thread
-    // starting the log over: the thread, holding the log, writes the frame's writes for it
-    // before it lets go, i.e. as early as the frame could have written them by waiting.
-    std::unique_lock<std::mutex> writing;
-    if (checkpointer_) {
-        if (ifHeld == IfLogHeld::Wait) {
-            writing = std::unique_lock<std::mutex>(checkpointer_->LogWriter());
-        } else {
-            writing = checkpointer_->LockOrHandOff(values_.Changed());
-            if (!writing.owns_lock()) {
-                MarkCommitted(false);
-                return LogWrite::HandedOff;
-            }
-        }
-    }
-    // Held, the lock keeps the thread off the queue; its mutex only orders this against it.
-    std::unique_lock<std::mutex> queueLock;
-    const Checkpointer::Queued* queue = nullptr;
-    if (checkpointer_) {
-        queueLock = std::unique_lock<std::mutex>(checkpointer_->QueueMutex());
-        queue = &checkpointer_->Queue();
-    }
-    const bool nothingQueued = !queue || queue->empty();
-    if (durable && c.Run(c.syncFull) != SQLITE_DONE) {
-        Fail("switching to synced commits");
-        return LogWrite::Failed;
+    // A commit never waits for another writer (it is retried next frame), but it waits for the
+    // thread starting the log over, one small write: then, once it returns, it is in the log.
+    std::optional<Checkpointer::LogWriting> writing;
+    if (checkpointer_) writing.emplace(*checkpointer_);
+    int rc = SQLITE_OK;
+    auto failed = [&](int code) { return (rc = code) != SQLITE_DONE; };
+    if (durable && failed(c.Run(c.syncFull))) {
+        Fail("switching to synced commits", rc);
+        return false;
     }
     // With synchronous = FULL a WAL commit syncs the log, and with it every earlier commit in
     // it; a Save with nothing pending still needs one synced commit for that.
     auto transaction = [&]() {
-        if (c.Run(c.begin) != SQLITE_DONE) {
-            Fail("beginning the transaction");
+        if (failed(c.Run(c.begin))) {
+            Fail("beginning the transaction", rc);
             return false;
         }
-        // What an earlier frame handed over first: this frame's values are the later ones.
-        if (queue) {
-            for (const auto& [key, value] : *queue) {
-                if (!c.Upsert(key, value)) {
-                    Fail("writing a value");
-                    return false;
-                }
-            }
-        }
-        for (const PrefValues::Item* item : values_.Changed()) {
+        for (const PrefValues::Item* item : items) {
             if (!c.Upsert(item->first, item->second.value)) {
-                Fail("writing a value");
+                Fail("writing a value", sqlite3_extended_errcode(c.db));
                 return false;
             }
         }
-        if (durable && values_.Changed().empty() && nothingQueued &&
-            c.Run(c.markSave) != SQLITE_DONE) {
-            Fail("writing the save mark");
+        if (durable && items.empty() && failed(c.Run(c.markSave))) {
+            Fail("writing the save mark", rc);
             return false;
         }
-        if (c.Run(c.commit) != SQLITE_DONE) {
-            Fail("committing");
+        if (failed(c.Run(c.commit))) {
+            Fail("committing", rc);
             return false;
         }
         return true;
     };
     const bool ok = transaction();
     if (durable) c.Run(c.syncNormal);
-    if (!ok) return LogWrite::Failed;
-
-    if (queue) checkpointer_->DoneWithQueue();
-    MarkCommitted(durable);
-    return LogWrite::Written;
+    if (ok) unsynced_ = !durable;
+    return ok;
 }
 
-void SqlitePreferenceStore::MarkCommitted(bool synced) {
+void SqlitePreferenceStore::MarkCommitted() {
     values_.ForgetChanges();
-    unsynced_ = !synced;
     lastError_.clear();
+    full_ = false;
+    roomRequests_ = 0;
+}
+
+std::vector<std::string> SqlitePreferenceStore::PendingKeys() const {
+    std::vector<std::string> keys;
+    for (const PrefValues::Item* item : values_.Changed()) keys.push_back(item->first);
+    return keys;
 }
 
 }  // namespace ry

@@ -82,12 +82,14 @@ public:
 
     // Neither throws: a failed write (disk full, I/O error, another process holding the file)
     // keeps every change pending for the next Commit or Save and is reported by LastError.
-    // A Save that failed is retried as a Save, not as a cheaper commit. A commit that comes
-    // while the checkpoint thread holds the log to start it over (a sync, once per
-    // checkpoint) does not wait: it hands its writes to the thread, which writes them before
-    // it lets go of the log. Until then they are in this process only (HandedOffCount): a
-    // kill inside that hold loses them, as it would a commit still waiting for the hold.
-    // A Save waits for the thread, since it syncs its own commit.
+    // A Save that failed is retried as a Save, not as a cheaper commit. Pending changes are
+    // the cache's own values, one per key, marked: a disk that stays full costs no memory more,
+    // and a key written again only replaces what is pending for it. On a full disk the log is
+    // also started over in the room its file has, and a value of a page or more (none of the
+    // game's own) is written apart from the others, so that it cannot keep them out. A commit that
+    // comes while the checkpoint thread starts the log over (one small write and its sync, once per
+    // checkpoint) waits for it: one that returned without an error is in the log, and a kill keeps
+    // it.
     void Save() override;
     void Commit() override;
     void RequestCheckpoint() override;
@@ -101,36 +103,40 @@ public:
 
     // The reason the latest Commit or Save failed; empty once one succeeds again.
     const std::string& LastError() const { return lastError_; }
+    // That reason was a device with no room left.
+    bool StorageFull() const override { return full_; }
     // Keys written since the last successful Commit or Save.
     std::size_t PendingCount() const { return values_.Changed().size(); }
+    std::vector<std::string> PendingKeys() const;
     const std::filesystem::path& Path() const { return path_; }
-    // Keys whose values commits handed to the checkpoint thread and that are not in the log
-    // yet: the thread still holds the log, or its write of them failed.
-    std::size_t HandedOffCount() const;
-    // Runs on the checkpoint thread while it holds the log, right before it writes what
-    // commits handed over; tests hold that moment open with it. Applies from the next
-    // checkpoint on.
+    // Run on the checkpoint thread, from the next checkpoint on; tests hold these moments open
+    // with them. The first runs while the thread keeps the commits off the log, right before
+    // it starts the log over; the second after each pass that copied the log beside them.
     void SetLockedWindowHook(std::function<void()> hook);
+    void SetCopyingPassHook(std::function<void()> hook);
 
 private:
     SqlitePreferenceStore(std::filesystem::path path, StoreFile file, WalLimits limits);
 
     // Full syncs the log with the commit (a Save); Normal leaves the sync to the checkpoint.
     enum class Sync { Normal, Full };
-    // What a write does when it meets the checkpoint thread holding the log: the frame's
-    // commit hands its writes to the thread; a Save and the commits before a checkpoint or at
-    // the end wait for the thread to let go.
-    enum class IfLogHeld { HandOff, Wait };
-    enum class LogWrite { Failed, Written, HandedOff };
-    // Writes the pending values, and first what earlier commits handed over, in one
-    // transaction.
-    LogWrite WriteToLog(Sync sync, IfLogHeld ifHeld);
-    void MarkCommitted(bool synced);
+    // A string this long is written on its own when the disk has no room for everything.
+    static constexpr std::size_t kLargeValueBytes = 4096;
+    // On a full disk, failing commits ask for a checkpoint once in this many.
+    static constexpr int kFailuresBetweenRoomRequests = 60;
+    // Writes every pending value, in one transaction if it can; false when anything is left
+    // (LastError says why).
+    bool WritePending(Sync sync);
+    // Writes `items` in one transaction; false when it failed.
+    bool WriteToLog(Sync sync, const std::vector<PrefValues::Item*>& items);
+    void MarkCommitted();
     // Commits what is pending, as a Save when a Save failed.
     void CommitPending();
-    void Fail(const char* step);
+    // `rc` is what the failing step returned.
+    void Fail(const char* step, int rc);
     void KeepLogInBounds();
     void FoldLogNow();
+    void SetHooks();
     static int OnLogCommit(void* store, sqlite3* db, const char* name, int pages);
 
     std::filesystem::path path_;
@@ -147,6 +153,9 @@ private:
     bool unsynced_ = true;
     bool saveFailed_ = false;
     std::string lastError_;
+    bool full_ = false;
+    int roomRequests_ = 0;
+    std::function<void()> lockedWindowHook_, copyingPassHook_;
 };
 
 }  // namespace ry

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -46,6 +47,8 @@ bool IsDamage(int rc) {
 }
 
 [[noreturn]] void ThrowUnusable(sqlite3* db, int rc, std::string_view what) {
+    // SQLite calls most of these an I/O error, which reads like a damaged file.
+    if (NoRoomLeft(db, rc)) throw Unusable{"disk full, no room left to open it (nothing changed)"};
     std::string message(what);
     message += ": ";
     message += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -221,6 +224,14 @@ void Load(sqlite3* db, PrefValues& values) {
 
 }  // namespace
 
+bool NoRoomLeft(sqlite3* db, int rc) {
+    if ((rc & 0xff) == SQLITE_FULL) return true;
+    // The system's error is kept for I/O errors only: for any other code it is an older one.
+    if ((rc & 0xff) != SQLITE_IOERR || !db) return false;
+    const int error = sqlite3_system_errno(db);
+    return error == ENOSPC || error == EDQUOT;
+}
+
 StoreConnection::~StoreConnection() {
     for (sqlite3_stmt* stmt :
          {begin, commit, rollback, upsert, markSave, syncFull, syncNormal, rewind}) {
@@ -256,16 +267,6 @@ bool StoreConnection::Upsert(const std::string& key, const PrefValue& value) {
     return Run(upsert) == SQLITE_DONE;
 }
 
-bool StoreConnection::PrepareWrites() {
-    const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&begin, "BEGIN"}, {&commit, "COMMIT"}, {&rollback, "ROLLBACK"}, {&upsert, kUpsertSql}};
-    for (const auto& [stmt, sql] : statements) {
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
-            return false;
-    }
-    return true;
-}
-
 StoreFile StoreFile::Open(const std::filesystem::path& path, std::chrono::milliseconds lockWait) {
     std::filesystem::path dir = path.parent_path();
     PrepareDataDirectory(dir.empty() ? "." : dir, path);
@@ -297,7 +298,13 @@ StoreFile StoreFile::Open(const std::filesystem::path& path, std::chrono::millis
             throw Unusable{"the file cannot be switched to WAL mode"};
         }
         Exec(db, "PRAGMA synchronous = NORMAL");
-        if (fresh) CreateSchema(db);
+        if (fresh) {
+            CreateSchema(db);
+            // The new tables go into the main file at once: left in the log until the first
+            // checkpoint, a disk that fills up meanwhile leaves no room to fold them, nor to
+            // log anything after them.
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
 
         connection->begin = Prepare(db, "BEGIN");
         connection->commit = Prepare(db, "COMMIT");

@@ -36,6 +36,10 @@ struct StoreRecovery {
     std::string Notice() const;
 };
 
+// Whether `rc`, what a call on `db` returned, says the device has no room left: SQLite's own
+// "full", or an I/O error on a system call that found the disk or the user's quota full.
+bool NoRoomLeft(sqlite3* db, int rc);
+
 // One connection to the file and the statements it runs; closing it closes them.
 struct StoreConnection {
     sqlite3* db = nullptr;
@@ -59,9 +63,6 @@ struct StoreConnection {
     int Run(sqlite3_stmt* stmt);
     // Writes one value; the key and value must outlive the call only.
     bool Upsert(const std::string& key, const PrefValue& value);
-    // Prepares what writing values takes (begin, commit, rollback, upsert) on another
-    // connection to a file that opened; false when one does not.
-    bool PrepareWrites();
 };
 
 // The store file at a path, open, with every value it holds.

@@ -1,12 +1,13 @@
 // The store's checkpoints: the log is folded beside the frames and kept in bounds, commits survive
-// a kill at any point of them, and a commit that meets the thread holding the log hands its
-// writes over without waiting.
+// a kill at any point of them, a commit beside the thread's copying does not wait for it, and
+// one that meets the thread starting the log over waits for that write only.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -151,9 +152,8 @@ TEST(SqlitePreferenceStore, CommitsSurviveAKillAtAnyPointOfTheCheckpoints) {
         for (std::int32_t frame = 1;; ++frame) {
             WriteAFrame(*store, frame);
             store->Commit();
-            // A commit handed to the thread while it holds the log is in the log once the
-            // thread has written it (nothing handed off any more), not when the commit returns.
-            if (store->PendingCount() == 0 && store->HandedOffCount() == 0 &&
+            // Counted as soon as its commit returned, also one that met the thread's hold.
+            if (store->PendingCount() == 0 && store->LastError().empty() &&
                 write(reports[1], &frame, sizeof frame) != sizeof frame) {
                 _exit(3);
             }
@@ -206,25 +206,32 @@ bool Eventually(Condition condition) {
     return true;
 }
 
-// Keeps the store's checkpoint thread inside its hold on the log until Release: every commit
-// made meanwhile meets the thread holding it. The thread gives up after 10 s, so that a
-// commit that waited for it shows as TimedOut instead of hanging the test.
+// Where a test holds the store's checkpoint thread: after a pass that copied the log beside
+// the commits, or with the commits kept off, right before it starts the log over.
+enum class Moment { AfterACopyingPass, StartingOver };
+
+// Keeps the store's checkpoint thread at `moment` until Release, or until `holdAtMost` is over
+// (then it goes on by itself, TimedOut). A commit that comes meanwhile meets the thread there.
 class HeldLog {
 public:
-    explicit HeldLog(SqlitePreferenceStore& store) : state_(std::make_shared<State>()) {
-        store.SetLockedWindowHook([state = state_] {
+    HeldLog(SqlitePreferenceStore& store, Moment moment,
+            std::chrono::milliseconds holdAtMost = std::chrono::seconds(10))
+        : state_(std::make_shared<State>()) {
+        auto hook = [state = state_, holdAtMost] {
             std::unique_lock<std::mutex> lock(state->mutex);
+            if (state->entered) return;
             state->entered = true;
             state->changed.notify_all();
-            state->timedOut = !state->changed.wait_for(lock, std::chrono::seconds(10),
-                                                       [&] { return state->released; });
+            state->timedOut =
+                !state->changed.wait_for(lock, holdAtMost, [&] { return state->released; });
             state->left = true;
-        });
+        };
+        Set(store, moment, hook);
         store.RequestCheckpoint();
         std::unique_lock<std::mutex> lock(state_->mutex);
         state_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state_->entered; });
         lock.unlock();
-        store.SetLockedWindowHook(nullptr);
+        Set(store, moment, nullptr);
     }
     ~HeldLog() { Release(); }
 
@@ -244,6 +251,13 @@ private:
         std::condition_variable changed;
         bool entered = false, released = false, timedOut = false, left = false;
     };
+    static void Set(SqlitePreferenceStore& store, Moment moment, std::function<void()> hook) {
+        if (moment == Moment::StartingOver) {
+            store.SetLockedWindowHook(std::move(hook));
+        } else {
+            store.SetCopyingPassHook(std::move(hook));
+        }
+    }
     bool Read(bool State::*flag) const {
         std::lock_guard<std::mutex> lock(state_->mutex);
         return (*state_).*flag;
@@ -253,35 +267,68 @@ private:
 
 constexpr WalLimits kNoAutomaticCheckpoints{1 << 20, 1 << 20};
 
-// Two frames commit while the thread holds the log: neither waits, both are written by the
-// thread before it lets go, in order.
-TEST(SqlitePreferenceStore, CommitsMetByTheThreadsHoldOnTheLogAreHandedToIt) {
+// A frame commits while the thread copies the log: it does not wait for the checkpoint, its
+// writes are in the file when it returns, and the thread, seeing that a commit came, copies
+// them too before it starts the log over.
+TEST(SqlitePreferenceStore, CommitsBesideTheThreadsCopyingNeitherWaitNorGetLeftOut) {
     test::TempDir dir;
     const fs::path path = dir / "prefs.db";
     auto store = OpenWithLimits(path, kNoAutomaticCheckpoints);
     store->SetInt("KillsCount", 1);
     store->Commit();
     {
-        HeldLog held(*store);
+        HeldLog held(*store, Moment::AfterACopyingPass);
         ASSERT_TRUE(held.Entered());
         store->SetInt("KillsCount", 2);
         store->SetString("PanelName", "Menu");
         store->Commit();
         EXPECT_EQ(store->PendingCount(), 0u);
-        store->SetInt("KillsCount", 3);
-        store->Commit();
+        EXPECT_EQ(store->LastError(), "");
+        EXPECT_EQ(FileValue(path, "KillsCount"), "2");
+        EXPECT_FALSE(held.Left()) << "the commit waited for the thread's pass";
+        held.Release();
+        EXPECT_TRUE(Eventually([&] { return held.Left(); }));
+        EXPECT_FALSE(held.TimedOut());
+    }
+    EXPECT_TRUE(Eventually([&] { return MainFileInt(path, "KillsCount") == 2; }))
+        << "the checkpoint left out the commit that came beside its pass";
+    store.reset();
+    store = OpenClean(path);
+    EXPECT_EQ(store->GetInt("KillsCount"), 2);
+    EXPECT_EQ(store->GetString("PanelName"), "Menu");
+}
+
+// A frame commits while the thread starts the log over: it waits for that write, and is in the
+// file as it returns; so is the next frame.
+TEST(SqlitePreferenceStore, CommitsMetByTheLogStartingOverWaitForItAndAreInTheFile) {
+    test::TempDir dir;
+    const fs::path path = dir / "prefs.db";
+    auto store = OpenWithLimits(path, kNoAutomaticCheckpoints);
+    store->SetInt("KillsCount", 1);
+    store->Commit();
+    {
+        HeldLog held(*store, Moment::StartingOver);
+        ASSERT_TRUE(held.Entered());
+        std::atomic<bool> committed = false;
+        std::thread frame([&] {
+            store->SetInt("KillsCount", 2);
+            store->SetString("PanelName", "Menu");
+            store->Commit();
+            committed = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(committed) << "a commit got past the thread starting the log over";
+        held.Release();
+        frame.join();
         EXPECT_EQ(store->PendingCount(), 0u);
         EXPECT_EQ(store->LastError(), "");
-        EXPECT_EQ(store->HandedOffCount(), 2u) << "a key's later value replaces its earlier";
-        EXPECT_EQ(FileValue(path, "KillsCount"), "1") << "the thread still holds the writes";
-        EXPECT_EQ(store->GetInt("KillsCount"), 3);
-
-        held.Release();
-        EXPECT_TRUE(Eventually([&] { return FileValue(path, "KillsCount") == "3"; }));
+        EXPECT_EQ(FileValue(path, "KillsCount"), "2");
+        store->SetInt("KillsCount", 3);
+        store->Commit();
+        EXPECT_EQ(FileValue(path, "KillsCount"), "3");
         EXPECT_TRUE(Eventually([&] { return held.Left(); }));
-        EXPECT_FALSE(held.TimedOut()) << "a commit waited for the thread";
+        EXPECT_FALSE(held.TimedOut());
     }
-    EXPECT_EQ(store->HandedOffCount(), 0u);
     EXPECT_EQ(FileValue(path, "PanelName"), "Menu");
     store.reset();
     store = OpenClean(path);
@@ -289,9 +336,10 @@ TEST(SqlitePreferenceStore, CommitsMetByTheThreadsHoldOnTheLogAreHandedToIt) {
     EXPECT_EQ(store->GetString("PanelName"), "Menu");
 }
 
-// The frame that handed its writes over is the last one (the game is killed while it waits
-// for input): the thread writes them by itself, and the kill keeps them.
-TEST(SqlitePreferenceStore, HandedOverWritesSurviveAKillWithNoFrameAfterThem) {
+// The game is killed right after a frame whose commit met the thread starting the log over,
+// while the thread may still be there: the frame's writes are on the next start. The thread
+// holds that moment for a quarter of a second, far longer than the kill takes to come.
+TEST(SqlitePreferenceStore, AKillRightAfterAFrameThatMetTheThreadsHoldKeepsTheFrame) {
     test::TempDir dir;
     const fs::path path = dir / "prefs.db";
     int ready[2];
@@ -303,17 +351,12 @@ TEST(SqlitePreferenceStore, HandedOverWritesSurviveAKillWithNoFrameAfterThem) {
         auto store = OpenWithLimits(path, kNoAutomaticCheckpoints);
         store->SetInt("KillsCount", 41);
         store->Commit();
-        char status = 'k';
-        {
-            HeldLog held(*store);
-            store->SetInt("KillsCount", 42);
-            store->SetString("LastClaim", "1767225600");
-            store->Commit();
-            if (!held.Entered() || store->PendingCount() != 0 || store->HandedOffCount() != 2)
-                status = 'h';
-        }
-        // No call into the store from here on: only the thread can write them.
-        if (!Eventually([&] { return store->HandedOffCount() == 0; })) status = 'w';
+        HeldLog held(*store, Moment::StartingOver, std::chrono::milliseconds(250));
+        store->SetInt("KillsCount", 42);
+        store->SetString("LastClaim", "1767225600");
+        store->Commit();
+        const char status =
+            held.Entered() && store->PendingCount() == 0 && store->LastError().empty() ? 'k' : 'h';
         if (write(ready[1], &status, 1) != 1) _exit(3);
         for (;;) pause();
     }
@@ -324,9 +367,10 @@ TEST(SqlitePreferenceStore, HandedOverWritesSurviveAKillWithNoFrameAfterThem) {
     EXPECT_EQ(store->GetString("LastClaim"), "1767225600");
 }
 
-// The thread's write of what it was handed fails (here another process holds the file): the
-// values stay handed over, and the next commit that gets the log writes them before its own.
-TEST(SqlitePreferenceStore, HandedOverWritesTheThreadFailsToWriteGoWithTheNextCommit) {
+// Another process holds the file while the thread checkpoints: the thread's start-over and
+// the frame's commits fail, the frame's writes stay pending and say why, and the first commit
+// after the other process lets go writes them, the later value over the earlier.
+TEST(SqlitePreferenceStore, CommitsFailingBesideACheckpointKeepTheirWritesForTheNext) {
     test::TempDir dir;
     const fs::path path = dir / "prefs.db";
     auto store = OpenWithLimits(path, kNoAutomaticCheckpoints);
@@ -335,21 +379,14 @@ TEST(SqlitePreferenceStore, HandedOverWritesTheThreadFailsToWriteGoWithTheNextCo
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     {
-        HeldLog held(*store);
+        HeldLog held(*store, Moment::StartingOver);
         ASSERT_TRUE(held.Entered());
-        store->SetInt("KillsCount", 2);
-        store->SetInt("CurrentLevel", 4);
-        store->Commit();
-        ASSERT_EQ(store->HandedOffCount(), 2u);
         ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
-    // Commits with nothing of their own: handed over while the thread still holds the log,
-    // then, the thread's write failed, the first to get the log fails on the other process too.
-    EXPECT_TRUE(Eventually([&] {
-        store->Commit();
-        return !store->LastError().empty() || store->HandedOffCount() == 0;
-    }));
-    EXPECT_EQ(store->HandedOffCount(), 2u) << "the thread's failed write dropped them";
+    store->SetInt("KillsCount", 2);
+    store->SetInt("CurrentLevel", 4);
+    store->Commit();
+    EXPECT_EQ(store->PendingCount(), 2u) << "the failed commit dropped its writes";
     EXPECT_NE(store->LastError(), "");
     EXPECT_EQ(FileValue(path, "CurrentLevel"), std::nullopt);
 
@@ -358,7 +395,6 @@ TEST(SqlitePreferenceStore, HandedOverWritesTheThreadFailsToWriteGoWithTheNextCo
     store->SetInt("KillsCount", 3);
     store->Commit();
     EXPECT_EQ(store->LastError(), "");
-    EXPECT_EQ(store->HandedOffCount(), 0u);
     EXPECT_EQ(store->PendingCount(), 0u);
     EXPECT_EQ(FileValue(path, "KillsCount"), "3") << "the later value wins";
     EXPECT_EQ(FileValue(path, "CurrentLevel"), "4");

@@ -79,5 +79,24 @@ TEST(PrefValues, AKeyIsListedOnceUntilItsChangesAreForgotten) {
     EXPECT_EQ(values.Changed().size(), 1u);
 }
 
+// What a full disk let in is forgotten; the rest stays pending in its order, and a key forgotten
+// so is listed again once it changes again.
+TEST(PrefValues, ForgettingSomeChangesKeepsTheOthersInOrder) {
+    PrefValues values;
+    values.SetInt("A", 1);
+    values.SetString("Big", std::string(5000, 'b'));
+    values.SetInt("C", 3);
+    values.SetInt("D", 4);
+    values.ForgetChanges({values.Changed()[0], values.Changed()[2]});
+    ASSERT_EQ(values.Changed().size(), 2u);
+    EXPECT_EQ(values.Changed()[0]->first, "Big");
+    EXPECT_EQ(values.Changed()[1]->first, "D");
+    values.SetInt("A", 1);
+    EXPECT_EQ(values.Changed().size(), 2u) << "A still holds what was written out";
+    values.SetInt("A", 2);
+    ASSERT_EQ(values.Changed().size(), 3u);
+    EXPECT_EQ(values.Changed()[2]->first, "A");
+}
+
 }  // namespace
 }  // namespace ry

@@ -542,8 +542,7 @@ int RunWindow(const CommandLine& commandLine, std::ostream& out, std::ostream& e
     RealTimeLoop loop;
     while (loop.Step(*game)) {
     }
-    game->Shutdown();
-    return 0;
+    return game->Close() ? 0 : kExitProgressNotSaved;
 }
 
 }  // namespace ry
