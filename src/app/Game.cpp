@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include <chrono>
+#include <cmath>
 #include <ostream>
 #include <random>
 #include <string>
@@ -26,6 +27,22 @@ namespace {
 std::uint64_t RandomSeed() {
     std::random_device device;
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+// A headless frame has no swap: its time is the frame's own work, which is what a timing of
+// the game's code (the promotion feed, the ads) wants to see without a renderer in the way.
+void AddHeadlessCommands(ScriptRunner& runner, Game& game) {
+    runner.AddCommand("frame-stats", "frame-stats", [&runner, &game](ScriptArgs& a) {
+        a.End();
+        const FrameStats times = game.TakeFrameStats();
+        auto ms = [](double v) { return std::round(v * 1000) / 1000; };
+        nlohmann::ordered_json stats;
+        stats["frames"] = times.frames;
+        stats["median_ms"] = ms(times.median);
+        stats["p99_ms"] = ms(times.p99);
+        stats["max_ms"] = ms(times.max);
+        runner.PrintJson(stats);
+    });
 }
 
 }  // namespace
@@ -161,7 +178,7 @@ int RunHeadless(const CommandLine& commandLine, std::ostream& out, std::ostream&
         game->Shutdown();
         return status;
     }
-    return RunScript(*game, script, out, err);
+    return RunScript(*game, script, out, err, &AddHeadlessCommands);
 }
 
 }  // namespace ry
