@@ -161,11 +161,20 @@ constexpr bool KindsMatchDefaults(const std::array<KeySpec, N>& entries) {
     }
     return true;
 }
+template <std::size_t N>
+constexpr bool NoneInPromoMarks(const std::array<KeySpec, N>& entries) {
+    for (const KeySpec& entry : entries)
+        if (entry.name.starts_with(PromoMarkPrefix)) return false;
+    return true;
+}
 }  // namespace detail
 
 static_assert(detail::KindsMatchDefaults(kCatalogue));
 static_assert(detail::KindsMatchDefaults(kPerCarCatalogue));
 static_assert(detail::KindsMatchDefaults(kPerAppCatalogue));
+// A mark can never be one of the game's keys.
+static_assert(detail::NoneInPromoMarks(kCatalogue));
+static_assert(detail::NoneInPromoMarks(kPerCarCatalogue));
 
 }  // namespace keys
 }  // namespace ry

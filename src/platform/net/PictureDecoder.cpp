@@ -1,9 +1,11 @@
 #include "platform/net/PictureDecoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
 #include <stb/stb_image.h>
+#include <stb/stb_image_resize.h>
 
 namespace ry {
 namespace {
@@ -187,6 +189,24 @@ std::optional<Picture> DecodePicture(const std::uint8_t* data, std::size_t size,
     stbi_image_free(pixels);
     if (picture.rgba.empty()) return std::nullopt;
     return picture;
+}
+
+std::optional<Picture> DecodePictureToFit(const std::uint8_t* data, std::size_t size, int fitSide,
+                                          int maxSide) {
+    // The whole picture is decoded first and then filtered down: with a decoder that can
+    // decode at a reduced size, only this function changes.
+    std::optional<Picture> full = DecodePicture(data, size, maxSide);
+    if (!full || fitSide <= 0 || (full->width <= fitSide && full->height <= fitSide)) return full;
+    const double scale =
+        static_cast<double>(fitSide) / static_cast<double>(std::max(full->width, full->height));
+    Picture small;
+    small.width = std::max(1, static_cast<int>(full->width * scale + 0.5));
+    small.height = std::max(1, static_cast<int>(full->height * scale + 0.5));
+    small.rgba.resize(static_cast<std::size_t>(small.width) * small.height * 4);
+    if (!stbir_resize_uint8(full->rgba.data(), full->width, full->height, 0, small.rgba.data(),
+                            small.width, small.height, 0, 4))
+        return std::nullopt;
+    return small;
 }
 
 }  // namespace ry
