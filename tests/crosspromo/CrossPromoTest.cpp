@@ -401,12 +401,12 @@ TEST_F(CrossPromoTest, AListNamingEveryGameKeyLeavesThePlayersValuesAsTheyWere) 
     }
     int n = 0;
     for (const std::string& name : names) {
-        const keys::KeySpec* spec = nullptr;
+        const keys::KeySpec* entry = nullptr;
         for (const keys::KeySpec& key : keys::kCatalogue)
-            if (key.name == name) spec = &key;
-        if (spec && spec->kind == keys::KeyKind::Float)
+            if (key.name == name) entry = &key;
+        if (entry && entry->kind == keys::KeyKind::Float)
             w.store.SetFloat(name, 0.25f);
-        else if (spec && spec->kind == keys::KeyKind::String)
+        else if (entry && entry->kind == keys::KeyKind::String)
             w.store.SetString(name, "kept");
         else
             w.store.SetInt(name, 5500 + n++);

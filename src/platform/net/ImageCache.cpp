@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -9,6 +10,11 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "platform/net/HttpClient.h"
 #include "platform/net/ImageDownloader.h"
@@ -19,6 +25,8 @@ namespace {
 
 constexpr std::string_view kMagic = "RYPIC1\n";
 constexpr std::string_view kTextMagic = "RYTXT1\n";
+// The lowest: a picture on its way can wait, a frame cannot.
+constexpr int kWorkerNice = 19;
 
 // What a piece of the worker's work hands back to the frame.
 struct Outcome {
@@ -135,6 +143,11 @@ public:
 
 private:
     void Run() {
+#ifdef __linux__
+        // A full-size decode is tens of milliseconds of work: on a busy machine it must yield
+        // to the frame, never the other way round (Linux gives each thread its own nice value).
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
+#endif
         for (;;) {
             std::pair<std::uint64_t, std::function<Outcome()>> job;
             {
@@ -249,11 +262,12 @@ void ImageCache::StartTransfers() {
 }
 
 bool ImageCache::Want(std::string_view spriteId) {
-    std::string id(spriteId);
-    if (pictures_.contains(id)) {
-        Touch(id);
+    // Asked every frame for the icon on screen: no allocation on that path.
+    if (auto it = pictures_.find(spriteId); it != pictures_.end()) {
+        Touch(it->first);
         return true;
     }
+    std::string id(spriteId);
     auto known = known_.find(id);
     if (known == known_.end() || redecoding_.contains(id)) return false;
     redecoding_.insert(id);
