@@ -1,5 +1,6 @@
-// The promotion list and settings readers, fed arbitrary server bodies: every line the rotation
-// keeps can be indexed and put into an address.
+// The promotion list and settings readers, fed arbitrary server bodies: no more lines than the
+// cap are read, every line the rotation keeps can be indexed and put into an address, and no two
+// apps it keeps share a mark.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view body(reinterpret_cast<const char*>(data), size);
     ParseInt(body);
 
-    auto lines = ReadList(body);
+    std::size_t total = 0;
+    auto lines = ReadList(body, kMaxListLines, &total);
+    if (lines.size() > kMaxListLines || lines.size() > total) __builtin_trap();
     // The first byte picks a starting category; the first line plays this app's own.
     int category = size > 0 ? data[0] % 10 : 0;
     std::string own = lines.empty() ? std::string() : std::string(*Field(lines[0], 0));
@@ -39,6 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (char c : EncodePathSegment(line))
             if (!IsUnreservedOrEscape(c)) __builtin_trap();
         OwnCategoryDigit(line);
+    }
+    // No two apps the rotation keeps share a mark.
+    auto distinct = DistinctApps(kept);
+    for (std::size_t a = 0; a < distinct.size(); ++a) {
+        if (Field(distinct[a], 0)->empty()) __builtin_trap();
+        for (std::size_t b = a + 1; b < distinct.size(); ++b)
+            if (*Field(distinct[a], 0) == *Field(distinct[b], 0)) __builtin_trap();
     }
     return 0;
 }

@@ -2,6 +2,8 @@
 // Ebrin Ads listener, the app-open permit, the reward hand-off and the full-screen overlay.
 #include "ads/AdsInappManager.h"
 
+#include <utility>
+
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -40,13 +42,47 @@ void AdsInappManager::Awake() {
 void AdsInappManager::Start() {
     appOpenAdOrientation = GetDevice().orientation();
     if (usingBannerAd) isBannerShowing = true;
+    started_ = true;
+    // Nothing reaches a network before the player has said yes or no on this launch.
+    if (isConsentAnswered) InitializeNetworks();
+}
+
+void AdsInappManager::InitializeNetworks() {
+    if (networksStarted_) return;
+    networksStarted_ = true;
     InitializeGoogleAds();
     InitializeEbrinAds();
     InitializeFacebookAds();
 }
 
+void AdsInappManager::AskConsent() {
+    isAskingConsent = true;
+    // Hidden, not thrown away: the same banner comes back once the panel is answered.
+    HideAdmobBanner();
+    HideFacebookBanner();
+}
+
+void AdsInappManager::SetConsent(bool granted) {
+    const bool changed = isConsentAnswered && hasConsent != granted;
+    isConsentAnswered = true;
+    hasConsent = granted;
+    const bool wasAsking = std::exchange(isAskingConsent, false);
+    if (!networksStarted_) {
+        if (started_) InitializeNetworks();
+    } else if (changed) {
+        AdMobSdk().SetConsent(granted);
+        EbrinSdk().SetConsent(granted);
+        AudienceSdk().SetConsent(granted);
+    }
+    if (wasAsking && isBannerShowing) ShowBanner();
+}
+
+void AdsInappManager::BattleFinished() {
+    battleFinished_ = true;
+}
+
 void AdsInappManager::InitializeGoogleAds() {
-    AdMobSdk().Initialize(Callback(&AdsInappManager::OnMobileAdsInitialized));
+    AdMobSdk().Initialize(hasConsent, Callback(&AdsInappManager::OnMobileAdsInitialized));
 }
 
 void AdsInappManager::OnMobileAdsInitialized(admob::InitializationStatus status) {
@@ -60,7 +96,7 @@ void AdsInappManager::OnMobileAdsInitialized(admob::InitializationStatus status)
 }
 
 void AdsInappManager::InitializeEbrinAds() {
-    EbrinSdk().Initialize(ebrinAdsGameId, false, this);
+    EbrinSdk().Initialize(ebrinAdsGameId, false, hasConsent, this);
 }
 
 void AdsInappManager::OnInitializationComplete() {
@@ -75,7 +111,7 @@ void AdsInappManager::OnInitializationFailed(ebrin::InitializationError, std::st
 }
 
 void AdsInappManager::InitializeFacebookAds() {
-    AudienceSdk().Initialize();
+    AudienceSdk().Initialize(hasConsent);
     InvokeRepeating("CheckFacebookInitialized", kFacebookFirstCheck, kFacebookCheckEvery);
 }
 
@@ -122,6 +158,8 @@ void AdsInappManager::OnEbrinAdsShowFailure(std::string placementId, ebrin::Show
                                             std::string) {
     if (placementId == ebrinAdsInterStitialId) loadEbrinInterstitialAd();
     if (placementId == ebrinAdsRewardedId) loadEbrinRewardedAd();
+    if (onScreen_ == Source::EbrinInterstitial || onScreen_ == Source::EbrinRewarded)
+        FullScreenEnded();
     isDisplayingAd = false;
     StartCoroutine(PermitAppOpenAdShow());
 }
@@ -136,12 +174,15 @@ void AdsInappManager::OnEbrinAdsShowComplete(std::string placementId,
         isEbrinAdsInterstitialLoaded = false;
         loadEbrinInterstitialAd();
         RequestAdmobInterstitial();
-    } else if (placementId == ebrinAdsRewardedId &&
-               state == ebrin::ShowCompletionState::Completed) {
+    } else if (placementId == ebrinAdsRewardedId) {
+        // A skipped or closed view used the placement up as a completed one does: it is
+        // loaded again either way, or the next press would find nothing to show.
         isEbrinAdsRewardedLoaded = false;
-        userGrantedReward = true;
+        if (state == ebrin::ShowCompletionState::Completed) userGrantedReward = true;
         loadEbrinRewardedAd();
     }
+    if (onScreen_ == Source::EbrinInterstitial || onScreen_ == Source::EbrinRewarded)
+        FullScreenEnded();
     isDisplayingAd = false;
     StartCoroutine(PermitAppOpenAdShow());
 }
@@ -152,6 +193,8 @@ Routine AdsInappManager::PermitAppOpenAdShow() {
 }
 
 void AdsInappManager::LateUpdate() {
+    if ((isWaitingForRewarded || isWaitingForNoAdAvailable) && RewardPanelLeft())
+        CancelRewardedWait();
     if (!userGrantedReward) return;
     userGrantedReward = false;
     GetReward();

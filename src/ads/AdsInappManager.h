@@ -132,6 +132,17 @@ public:
     // The least real time between two interstitials shown, for publishers who follow the
     // networks' pacing advice; 0 shows one whenever one is asked for and ready.
     float minInterstitialInterval = 0;
+    // The first interstitial of a launch waits until the player has finished a battle (won or
+    // lost), so a new player's first trip to the arena is not broken up by ads.
+    bool firstInterstitialAfterBattle = false;
+
+    // --- consent ---------------------------------------------------------------------------
+    // The networks start only once the player has answered the consent panel of this launch;
+    // the answer (true: personalised ads) goes with every network's initialisation.
+    bool isConsentAnswered = false;
+    bool hasConsent = false;
+    // The consent panel is up: nothing of ads shows over it.
+    bool isAskingConsent = false;
 
     // --- engine hooks ----------------------------------------------------------------------
     void Awake() override;
@@ -142,6 +153,14 @@ public:
     void OnGUI() override;
 
     // --- core and links (AdsInappManager.cpp, AdsInappManager_Links.cpp) ---------------------
+    // The consent panel opened: banners leave the screen and no full-screen ad starts until
+    // it is answered.
+    void AskConsent();
+    // The player's answer (from the consent panel or the settings): the first of a launch
+    // starts the networks, a later one that differs is handed to each of them.
+    void SetConsent(bool granted);
+    // The player finished a battle (its result panel is up): interstitials may start.
+    void BattleFinished();
     void InitializeGoogleAds();
     void InitializeEbrinAds();
     void InitializeFacebookAds();
@@ -186,7 +205,12 @@ public:
     void HandleOnAdClosed3();
 
     // --- rewarded ads (AdsInappManager_Rewarded.cpp) -----------------------------------------
-    void FetchAndCheckRewardedAd(std::string rewardID);
+    // `panel`: the screen the player asked from; leaving it (deactivated or gone) cancels the
+    // wait for an ad, and an ad that pays after it was left pays nothing.
+    void FetchAndCheckRewardedAd(std::string rewardID, GameObject* panel = nullptr);
+    // False while a rewarded request waits or shows, while any other full-screen ad is on
+    // screen and while the consent panel is up: one press asks for one ad.
+    bool CanAskForRewarded() const;
     void GetReward();
     void ChecEbrinRewardedORWait(std::string rewardID);
     Routine Wait5SecondsForRewardedAd(std::string s);
@@ -233,8 +257,25 @@ public:
 
     // The reward id of the rewarded ad being shown; not for the scene author.
     const std::string& rewardName() const { return sName; }
+    // A full-screen ad of any format is on screen (shown, not yet closed or failed).
+    bool IsFullScreenAdShowing() const { return onScreen_ != Source::None; }
 
 private:
+    // The full-screen ad on screen. One at a time: a request while one is up is dropped, not
+    // kept for later, since it belongs to a moment (a screen change, a return to the app, a
+    // press) that has passed once the ad on screen closes, and two ads back to back are what
+    // the networks' policies and the players object to.
+    enum class Source {
+        None,
+        AdmobInterstitial,
+        EbrinInterstitial,
+        AudienceInterstitial,
+        AdmobRewarded,
+        EbrinRewarded,
+        AudienceRewarded,
+        AppOpen,
+    };
+
     admob::AdMob& AdMobSdk() const { return networks->admob(); }
     audience::AudienceNetwork& AudienceSdk() const { return networks->audienceNetwork(); }
     ebrin::EbrinAds& EbrinSdk() const { return networks->ebrinAds(); }
@@ -249,9 +290,35 @@ private:
     // Both AdMob banners: anchored adaptive at full width, or the standard size.
     admob::AdSize BannerSize() const;
     bool InterstitialGuardHolds() const;
+    void InitializeNetworks();
+    bool CanShowFullScreen() const { return !isAskingConsent && onScreen_ == Source::None; }
+    // `ad`: the SDK object on screen (none for an Ebrin placement). A request that would
+    // replace that object waits for its close, which asks for the next one anyway: the object
+    // holds the ad's callbacks, the close among them.
+    void FullScreenShown(Source source, const void* ad = nullptr) {
+        onScreen_ = source;
+        onScreenAd_ = ad;
+    }
+    void FullScreenEnded() {
+        onScreen_ = Source::None;
+        onScreenAd_ = nullptr;
+    }
+    bool OnScreen(const void* ad) const { return ad && ad == onScreenAd_; }
+    // The panel a rewarded ad was asked from is no longer on screen.
+    bool RewardPanelLeft() const;
+    void CancelRewardedWait();
 
     std::string sName;
     double lastInterstitialShown_ = -1;  // real time of the last interstitial shown
+    bool started_ = false;               // Start has run
+    bool networksStarted_ = false;
+    bool battleFinished_ = false;
+    Source onScreen_ = Source::None;
+    const void* onScreenAd_ = nullptr;
+    Ref<GameObject> rewardPanel_;
+    bool rewardAskedFromPanel_ = false;
+    // Moves on when a wait is cancelled, so the wait's routine knows it no longer counts.
+    std::uint64_t rewardedWait_ = 0;
 };
 
 template <class... A>

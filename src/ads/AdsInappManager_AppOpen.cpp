@@ -30,6 +30,9 @@ void AdsInappManager::RequestAppOpenAd2() {
 
 void AdsInappManager::ShowAdIfAvailable() {
     if (!showAppOpenAd || isShowingAd || isShowingAd2) return;
+    // Coming back to an ad that is still on screen (a rewarded video, an interstitial) or to
+    // the consent panel shows nothing more.
+    if (!CanShowFullScreen()) return;
     if (IsAdAvailableAppOpen()) {
         appOpenAd->onDismissed = Callback(&AdsInappManager::HandleAdDidDismissFullScreenContent);
         appOpenAd->onFailedToPresent =
@@ -37,6 +40,7 @@ void AdsInappManager::ShowAdIfAvailable() {
         appOpenAd->onPresented = Callback(&AdsInappManager::HandleAdDidPresentFullScreenContent);
         appOpenAd->onPaid = Callback(&AdsInappManager::HandlePaidEvent);
         showAppOpenAd = false;
+        FullScreenShown(Source::AppOpen, appOpenAd.get());
         appOpenAd->Show();
     } else if (IsAdAvailableAppOpen2()) {
         appOpenAd2->onDismissed = Callback(&AdsInappManager::HandleAdDidDismissFullScreenContent2);
@@ -45,6 +49,7 @@ void AdsInappManager::ShowAdIfAvailable() {
         appOpenAd2->onPresented = Callback(&AdsInappManager::HandleAdDidPresentFullScreenContent2);
         appOpenAd2->onPaid = Callback(&AdsInappManager::HandlePaidEvent2);
         showAppOpenAd = false;
+        FullScreenShown(Source::AppOpen, appOpenAd2.get());
         appOpenAd2->Show();
     }
 }
@@ -54,6 +59,7 @@ void AdsInappManager::HandleAdDidPresentFullScreenContent() {
 }
 
 void AdsInappManager::HandleAdDidDismissFullScreenContent() {
+    if (onScreen_ == Source::AppOpen) FullScreenEnded();
     if (appOpenAd) appOpenAd->Destroy();
     appOpenAd.reset();
     isShowingAd = false;
@@ -62,6 +68,7 @@ void AdsInappManager::HandleAdDidDismissFullScreenContent() {
 }
 
 void AdsInappManager::HandleAdFailedToPresentFullScreenContent(admob::AdError) {
+    if (onScreen_ == Source::AppOpen) FullScreenEnded();
     if (appOpenAd) appOpenAd->Destroy();
     appOpenAd.reset();
 }
@@ -73,6 +80,7 @@ void AdsInappManager::HandleAdDidPresentFullScreenContent2() {
 }
 
 void AdsInappManager::HandleAdDidDismissFullScreenContent2() {
+    if (onScreen_ == Source::AppOpen) FullScreenEnded();
     if (appOpenAd2) appOpenAd2->Destroy();
     appOpenAd2.reset();
     isShowingAd2 = false;
@@ -81,6 +89,7 @@ void AdsInappManager::HandleAdDidDismissFullScreenContent2() {
 }
 
 void AdsInappManager::HandleAdFailedToPresentFullScreenContent2(admob::AdError) {
+    if (onScreen_ == Source::AppOpen) FullScreenEnded();
     if (appOpenAd2) appOpenAd2->Destroy();
     appOpenAd2.reset();
 }

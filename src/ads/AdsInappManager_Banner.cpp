@@ -41,6 +41,10 @@ void AdsInappManager::RequestAdmobBanner2() {
 }
 
 void AdsInappManager::AdmobBannerLoaded() {
+    if (isAskingConsent) {
+        HideAdmobBanner();
+        return;
+    }
     if (isBannerShowing) {
         // Two banners never share the screen: a retry that loads takes over from the Audience
         // Network banner.
@@ -59,6 +63,10 @@ void AdsInappManager::AdmobBannerFailedToLoad(admob::AdError) {
 }
 
 void AdsInappManager::AdmobBanner2Loaded() {
+    if (isAskingConsent) {
+        HideAdmobBanner();
+        return;
+    }
     if (isBannerShowing) {
         if (isBannerLoaded) HideFacebookBanner();
         return;
@@ -85,7 +93,7 @@ void AdsInappManager::LoadFacebookBanner() {
         isBannerLoading = false;
         isBannerLoaded = true;
         ShowFacebookBanner();
-        if (!isBannerShowing) HideFacebookBanner();
+        if (!isBannerShowing || isAskingConsent) HideFacebookBanner();
     };
     adView->onError = [this](const std::string&) {
         isBannerLoading = false;
@@ -103,7 +111,7 @@ void AdsInappManager::LoadFacebookBanner() {
 }
 
 void AdsInappManager::ShowFacebookBanner() {
-    if (!adView || !isBannerLoaded) return;
+    if (!adView || !isBannerLoaded || isAskingConsent) return;
     HideAdmobBanner();
     adView->Show(FacebookBannerPosition);
 }
@@ -122,6 +130,8 @@ void AdsInappManager::HideAdmobBanner() {
 
 void AdsInappManager::ShowBanner() {
     isBannerShowing = true;
+    // Wanted, and shown once the consent panel has its answer.
+    if (isAskingConsent) return;
     if (bannerView) {
         bannerView->Show();
         HideFacebookBanner();

@@ -67,11 +67,16 @@ void AdsInappManager::RequestInterstitialSlot(int slot) {
                                 &AdsInappManager::Interstitial3FailedToLoad,
                                 &AdsInappManager::Interstitial3Loaded,
                                 &AdsInappManager::HandleOnAdClosed3};
+    if (OnScreen(s.ad.get())) return;
     s.loading = true;
     s.ad = AdMobSdk().CreateInterstitialAd(s.id);
     s.ad->onFailedToLoad = Callback(s.failed);
     s.ad->onLoaded = Callback(s.loaded);
     s.ad->onClosed = Callback(s.closed);
+    // Not in the chain's description, but an ad that never came on screen is off it again.
+    s.ad->onFailedToPresent = [self = Ref<Component>(this), this](const admob::AdError&) {
+        if (self && onScreen_ == Source::AdmobInterstitial) FullScreenEnded();
+    };
     s.ad->LoadAd(admob::AdRequest{});
 }
 
@@ -116,6 +121,7 @@ void AdsInappManager::HandleOnAdClosed3() {
 void AdsInappManager::CloseInterstitial(std::unique_ptr<admob::InterstitialAd>& slot) {
     if (slot) slot->Destroy();
     slot.reset();
+    if (onScreen_ == Source::AdmobInterstitial) FullScreenEnded();
     isDisplayingAd = false;
     // Whichever slot closed, the chain starts again from the first.
     RequestAdmobInterstitial();
@@ -124,7 +130,7 @@ void AdsInappManager::CloseInterstitial(std::unique_ptr<admob::InterstitialAd>& 
 
 void AdsInappManager::LoadFacebookInterstitial() {
     if (!AudienceSdk().IsInitialized() || isFacebookInterstitalLoading ||
-        isFacebookInterstitialLoaded)
+        isFacebookInterstitialLoaded || OnScreen(facebook_interstital.get()))
         return;
     facebook_interstital = AudienceSdk().CreateInterstitialAd(facebookInterstitialID);
     facebook_interstital->Register(gameObject());
@@ -134,6 +140,11 @@ void AdsInappManager::LoadFacebookInterstitial() {
         didFacebookInterstitialClosed = false;
     };
     facebook_interstital->onError = [this](const std::string&) {
+        // The ad on screen could not be presented: it is spent, and no load failed.
+        if (onScreen_ == Source::AudienceInterstitial) {
+            FullScreenEnded();
+            return;
+        }
         isFacebookInterstitialLoaded = false;
         isFacebookInterstitalLoading = false;
         RequestAdmobInterstitial3();
@@ -142,16 +153,21 @@ void AdsInappManager::LoadFacebookInterstitial() {
     facebook_interstital->onClick = [] {};
     facebook_interstital->onClose = [this] {
         didFacebookInterstitialClosed = true;
+        if (onScreen_ == Source::AudienceInterstitial) FullScreenEnded();
         if (facebook_interstital) facebook_interstital->Dispose();
         RequestAdmobInterstitial();
     };
-    facebook_interstital->onActivityDestroyed = [this] { RequestAdmobInterstitial(); };
+    facebook_interstital->onActivityDestroyed = [this] {
+        if (onScreen_ == Source::AudienceInterstitial) FullScreenEnded();
+        RequestAdmobInterstitial();
+    };
     isFacebookInterstitalLoading = true;
     facebook_interstital->LoadAd();
 }
 
 void AdsInappManager::ShowFacebookInterstitial() {
     if (!isFacebookInterstitialLoaded) return;
+    FullScreenShown(Source::AudienceInterstitial, facebook_interstital.get());
     facebook_interstital->Show();
     isFacebookInterstitialLoaded = false;
 }
@@ -162,12 +178,13 @@ bool AdsInappManager::IsInterstitialReady() const {
 }
 
 bool AdsInappManager::InterstitialGuardHolds() const {
+    if (firstInterstitialAfterBattle && !battleFinished_) return true;
     return minInterstitialInterval > 0 && lastInterstitialShown_ >= 0 &&
            Time::unscaledTime() - lastInterstitialShown_ < minInterstitialInterval;
 }
 
 void AdsInappManager::ShowInterstitial() {
-    if (InterstitialGuardHolds()) return;
+    if (InterstitialGuardHolds() || !CanShowFullScreen()) return;
     if (IsInterstitialReady()) {
         isDisplayingAd = true;
         StartCoroutine(ShowingInterstitial());
@@ -180,17 +197,24 @@ void AdsInappManager::ShowInterstitial() {
 Routine AdsInappManager::ShowingInterstitial() {
     co_await WaitForSecondsRealtime{kLoadingImageSeconds};
     isDisplayingAd = false;
+    // Another full-screen ad came up during the half second (a rewarded ad the player asked
+    // for): this one is dropped.
+    if (!CanShowFullScreen()) co_return;
     showAppOpenAd = false;
     bool shown = true;
     if (Loaded(interstitial)) {
+        FullScreenShown(Source::AdmobInterstitial, interstitial.get());
         interstitial->Show();
     } else if (Loaded(interstitial2)) {
+        FullScreenShown(Source::AdmobInterstitial, interstitial2.get());
         interstitial2->Show();
     } else if (isEbrinAdsInterstitialLoaded) {
+        FullScreenShown(Source::EbrinInterstitial);
         EbrinSdk().Show(ebrinAdsInterStitialId, this);
     } else if (isFacebookInterstitialLoaded) {
         ShowFacebookInterstitial();
     } else if (Loaded(interstitial3)) {
+        FullScreenShown(Source::AdmobInterstitial, interstitial3.get());
         interstitial3->Show();
     } else {
         shown = false;

@@ -71,6 +71,11 @@ void AddStateOfManager(ScriptRunner& runner) {
             {"rewardedReady", m->IsRewardedAvailable() || m->isFacebookRewardedLoaded},
             {"appOpenReady", m->IsAdAvailableAppOpen() || m->IsAdAvailableAppOpen2()},
             {"admobBannerRefreshMultiplier", m->admobBannerRefreshMultiplier},
+            {"isConsentAnswered", m->isConsentAnswered},
+            {"hasConsent", m->hasConsent},
+            {"isAskingConsent", m->isAskingConsent},
+            {"fullScreenAdShowing", m->IsFullScreenAdShowing()},
+            {"canAskForRewarded", m->CanAskForRewarded()},
         };
     });
 }

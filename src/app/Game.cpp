@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include <chrono>
+#include <cmath>
 #include <ostream>
 #include <random>
 #include <string>

@@ -1,6 +1,8 @@
 // The script commands of the game's areas, on top of the runner's own. An area with commands
 // of its own (driving and collisions in battle, the ad sandboxes, the promotion server) adds
 // one call here; the runner itself stays as it is.
+#include <cmath>
+
 #include "app/AdsCommands.h"
 #include "app/BattleCommands.h"
 #include "app/Game.h"
@@ -11,6 +13,19 @@ namespace ry {
 void AddGameCommands(ScriptRunner& runner, Game& game) {
     AddBattleCommands(runner);
     AddAdsCommands(runner, game.content(), game.config());
+    // The frames' real time since the last reading: in the window input to swap, headless the
+    // frame's own work (a timing of the game's code with no renderer in the way).
+    runner.AddCommand("frame-stats", "frame-stats", [&runner, &game](ScriptArgs& a) {
+        a.End();
+        const FrameStats times = game.TakeFrameStats();
+        auto ms = [](double v) { return std::round(v * 1000) / 1000; };
+        nlohmann::ordered_json stats;
+        stats["frames"] = times.frames;
+        stats["median_ms"] = ms(times.median);
+        stats["p99_ms"] = ms(times.p99);
+        stats["max_ms"] = ms(times.max);
+        runner.PrintJson(stats);
+    });
 }
 
 }  // namespace ry

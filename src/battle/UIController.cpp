@@ -12,6 +12,7 @@
 #include "platform/engine/Time.h"
 #include "platform/sound/AudioListener.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"  // VehicleCamera.h needs it complete
@@ -48,6 +49,14 @@ void UIController::Update() {
     if (!level) return;
     SetNumber(TotalEnemyTxt, level->TotalEnemies);
     SetNumber(TotalKillTxt, level->DeadEnemies);
+}
+
+void UIController::LateUpdate() {
+    if (!X2CoinsBtn || !X2CoinsBtn->activeInHierarchy()) return;
+    auto* button = X2CoinsBtn->GetComponent<Button>();
+    if (!button) return;
+    const AdsInappManager* ads = AdsInappManager::instance;
+    button->interactable = !ads || ads->CanAskForRewarded();
 }
 
 void UIController::DecreaseHealth(int amount) {

@@ -43,6 +43,8 @@ public:
 
     void Start() override;   // the start step
     void Update() override;  // the per-frame step
+    // The double-coins button takes a press only while the ad manager can take one.
+    void LateUpdate() override;
     void OnEnable() override { StartListening(*this); }
     void OnDisable() override { StopListening(*this); }
 

@@ -85,7 +85,10 @@ Routine UIController::LevelComplete() {
         SetActive(LevelCompletePanel, true);
     }
     CheckLevelLock();
-    if (AdsInappManager::instance) AdsInappManager::instance->ShowInterstitial();
+    if (AdsInappManager* ads = AdsInappManager::instance) {
+        ads->BattleFinished();
+        ads->ShowInterstitial();
+    }
     // The crate's bonus has a panel of its own; the reward shown is the level's alone.
     SetNumber(EnemyDestroyTxt, level ? level->TotalEnemies : 0);
     SetNumber(TotalHitTxt, ShownHits());
@@ -104,7 +107,10 @@ Routine UIController::LevelFail() {
     SetActive(GameplayPanel, false);
     co_await WaitForSeconds{2.0f};
     SetActive(LevelFailPanel, true);
-    if (AdsInappManager::instance) AdsInappManager::instance->ShowInterstitial();
+    if (AdsInappManager* ads = AdsInappManager::instance) {
+        ads->BattleFinished();
+        ads->ShowInterstitial();
+    }
     // Silent until the next scene's start turns the listener up again.
     AudioListener::SetVolume(0);
     LevelManager* level = PlayedLevel(Gm);
@@ -158,8 +164,11 @@ void UIController::LoadnextLevel() {
 }
 
 void UIController::DoubleCoins() {
+    // The wait for the ad belongs to the win panel: leaving it (next level, restart, menu)
+    // gives the ad up.
     if (AdsInappManager::instance)
-        AdsInappManager::instance->FetchAndCheckRewardedAd(std::string(keys::kCoinsRewardId));
+        AdsInappManager::instance->FetchAndCheckRewardedAd(std::string(keys::kCoinsRewardId),
+                                                           LevelCompletePanel.get());
 }
 
 void UIController::FetchandCheckRewarded() {

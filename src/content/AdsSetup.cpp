@@ -153,6 +153,7 @@ void Configure(const ContentNode& c, AdsInappManager& m) {
     m.minInterstitialInterval = c.FloatOr("minInterstitialInterval", 0);
     if (m.minInterstitialInterval < 0 || m.minInterstitialInterval > 3600)
         c["minInterstitialInterval"].Fail("expected seconds from 0 to 3600");
+    m.firstInterstitialAfterBattle = c.BoolOr("firstInterstitialAfterBattle", false);
 }
 
 }  // namespace

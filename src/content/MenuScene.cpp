@@ -28,6 +28,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "progress/SceneId.h"
 
 namespace ry {
@@ -77,6 +78,7 @@ UiOperations MenuOperations(MenuManager* menu) {
     ops.AddInt("LevelSelected", menu, &MenuManager::LevelSelected);
     ops.AddFloat("MusicSetter", menu, &MenuManager::MusicSetter);
     ops.AddFloat("AudioSetter", menu, &MenuManager::AudioSetter);
+    ops.AddBool("AdsConsentSetter", menu, &MenuManager::AdsConsentSetter);
     // No code of the controller closes the not-enough-coins panel; the scene's button does.
     ops.Add("CloseNotEnoughCoinsPanel", [m = Ref<MenuManager>(menu)] {
         if (MenuManager* p = m.get())
@@ -113,6 +115,7 @@ void WireMenu(MenuManager& m, const UiWiring& w) {
     m.CostContainer = w.Object("CostContainer");
     m.SoundSlider = w.Widget<Slider>("SoundSlider", "a slider");
     m.MusicSlider = w.Widget<Slider>("MusicSlider", "a slider");
+    m.PersonalisedAdsToggle = w.Widget<Toggle>("PersonalisedAdsToggle", "a toggle");
     // The second mode opens and closes through the button on this object.
     m.WhirlPoolBtn = &w.Widget<Button>("WhirlPoolBtn", "a button")->gameObject();
     for (int i = 0; i < kLevelsPerMode; ++i) {

@@ -1,4 +1,4 @@
-// Scene Splash: the consent panel from splash.json, whose accept button leads on to the loading
+// Scene Splash: the consent panel from splash.json, whose two answers lead on to the loading
 // scene; the graphics cap for small devices; and the long-lived audio players, promotion
 // component and ad manager, made here because every launch passes this scene first.
 #include "content/AdsSetup.h"
@@ -30,8 +30,12 @@ void BuildSplashScene(Engine& engine, SceneServices& services) {
     auto* splash = canvas->AddComponent<SplashManager>();
     UiOperations ops("splash");
     ops.Add("AcceptGDPR", splash, &SplashManager::AcceptGDPR);
+    ops.Add("DeclineGDPR", splash, &SplashManager::DeclineGDPR);
     builder.FillCanvas(*canvas, canvases[0], ops);
-    splash->GDPRPanel = UiWiring(canvases, *canvas).Object("GDPRPanel");
+    const UiWiring wiring(canvases, *canvas);
+    splash->GDPRPanel = wiring.Object("GDPRPanel");
+    splash->AcceptedMark = wiring.Object("AcceptedMark");
+    splash->DeclinedMark = wiring.Object("DeclinedMark");
 }
 
 }  // namespace ry

@@ -3,10 +3,12 @@
 #include "crosspromo/PromoFeed.h"
 #include "platform/device/Device.h"
 #include "platform/device/UrlEncoding.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/fx/Animator.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ImageDownloader.h"
+#include "platform/net/KeptText.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "progress/Keys.h"
@@ -38,44 +40,72 @@ void CrossPromo::OnDestroy() {
 Routine CrossPromo::GetSettingsOfStore() {
     auto www = HttpGet(storeSettingLink, HttpClient::kMaxTextBytes);
     co_await www->Wait();
-    if (www->succeeded()) {
-        // A settings text that is not a number ends the chain here, as a failed request does.
-        auto rate = promo::ParseInt(www->body());
-        if (!rate) co_return;
-        repeatRate = *rate;
-        StartCoroutine(GetListOfLinksOfImages(storeTextLink));
+    const bool fetched = www->succeeded();
+    std::string body;
+    if (fetched) {
+        body = www->body();
+    } else {
+        if (!HttpClient::IsFetchableUrl(storeSettingLink)) co_return;
+        // The server is out of reach: the last good settings stand in.
+        auto kept = KeptText::Read(storeSettingLink);
+        co_await kept->Wait();
+        if (!kept->found()) co_return;
+        body = kept->text();
     }
+    // A settings text that is not a number ends the chain here, as a failed request does.
+    auto rate = promo::ParseInt(body);
+    if (!rate) co_return;
+    if (fetched) KeptText::Keep(storeSettingLink, body);
+    repeatRate = *rate;
+    StartCoroutine(GetListOfLinksOfImages(storeTextLink));
 }
 
 Routine CrossPromo::GetListOfLinksOfImages(std::string url) {
-    auto www = HttpGet(std::move(url), HttpClient::kMaxTextBytes);
+    auto www = HttpGet(url, HttpClient::kMaxTextBytes);
     co_await www->Wait();
-    if (www->succeeded()) {
+    const bool fetched = www->succeeded();
+    if (fetched) {
         downloadedString = www->body();
-        // The engine refuses a negative rate, and the rotation then never runs; the rate comes
-        // from the server, so it is not asked at all rather than reported as the game's error.
-        if (repeatRate >= 0) InvokeRepeating("ProcessTextData", 0, static_cast<float>(repeatRate));
+    } else {
+        if (!HttpClient::IsFetchableUrl(url)) co_return;
+        auto kept = KeptText::Read(url);
+        co_await kept->Wait();
+        if (!kept->found()) co_return;
+        downloadedString = kept->text();
     }
+    ReadDownloadedList();
+    // Only a list with something to show is worth keeping over the last good one.
+    if (fetched && !listLines.empty()) KeptText::Keep(url, downloadedString);
+    // The engine refuses a negative rate, and the rotation then never runs; the rate comes
+    // from the server, so it is not asked at all rather than reported as the game's error.
+    if (repeatRate >= 0) InvokeRepeating("ProcessTextData", 0, static_cast<float>(repeatRate));
+}
+
+void CrossPromo::ReadDownloadedList() {
+    std::size_t total = 0;
+    listLines = promo::ReadList(downloadedString, promo::kMaxListLines, &total);
+    if (total > promo::kMaxListLines)
+        Debug::Log("promotion list: " + std::to_string(total) + " lines, only the first " +
+                   std::to_string(promo::kMaxListLines) + " read");
+    // The list does not change until the next fetch: neither does what it gives to rotate.
+    int selected = static_cast<int>(selectCategory);
+    appsText = promo::DistinctApps(
+        promo::FilterForCategory(listLines, GetDevice().applicationIdentifier(), selected));
+    selectCategory = static_cast<Category>(selected);
 }
 
 void CrossPromo::ProcessTextData() {
+    if (stopShowing || appsText.empty()) return;
     PreferenceStore& prefs = Prefs();
-    const std::string& self = GetDevice().applicationIdentifier();
-    // Each pass either shows an app that has not had its turn or moves on; reaching the end
-    // of the list starts a new cycle in which every app is eligible, so this ends within two
-    // passes over the list.
-    while (true) {
-        if (stopShowing) return;
-        int selected = static_cast<int>(selectCategory);
-        appsText = promo::FilterForCategory(promo::ReadList(downloadedString), self, selected);
-        selectCategory = static_cast<Category>(selected);
-        if (appsText.empty()) return;
-
-        const int count = static_cast<int>(appsText.size());
-        int index = prefs.GetInt(keys::GameToShow, 0);
-        // A stored index that no longer fits the list (the list shrank, the store was edited)
-        // starts from the top.
-        if (index < 0 || index >= count) index = 0;
+    const int count = static_cast<int>(appsText.size());
+    int index = prefs.GetInt(keys::GameToShow, 0);
+    // A stored index that no longer fits the list (the list shrank, the store was edited)
+    // starts from the top.
+    if (index < 0 || index >= count) index = 0;
+    // Each app is passed over at most once a cycle, and reaching the end starts a new cycle in
+    // which the first app has had no turn: a step finds its app within two passes, and steps
+    // cost a constant on average.
+    for (int passed = 0; passed <= 2 * count; ++passed) {
         app = appsText[index];
         appPackage = std::string(*promo::Field(app, 0));
         category = std::string(*promo::Field(app, 1));
@@ -87,9 +117,10 @@ void CrossPromo::ProcessTextData() {
         // ReadList kept only lines whose category is a number.
         categoryNo = promo::ParseInt(category).value_or(0);
 
-        const int seen = prefs.GetInt(appPackage, 0);
+        const std::string mark = keys::PromoMark(appPackage);
+        const int seen = prefs.GetInt(mark, 0);
         if (seen < 1) {
-            prefs.SetInt(appPackage, seen + 1);
+            prefs.SetInt(mark, seen + 1);
             imageLink = appPackage;
             appPlayStoreLink = StoreLinkFor(appPackage);
             BindIconTap();
@@ -98,11 +129,13 @@ void CrossPromo::ProcessTextData() {
             return;
         }
         if (index + 1 >= count) {
-            for (const auto& line : appsText) prefs.SetInt(*promo::Field(line, 0), 0);
-            prefs.SetInt(keys::GameToShow, 0);
+            for (const auto& line : appsText)
+                prefs.SetInt(keys::PromoMark(*promo::Field(line, 0)), 0);
+            index = 0;
         } else {
-            prefs.SetInt(keys::GameToShow, index + 1);
+            ++index;
         }
+        prefs.SetInt(keys::GameToShow, index);
     }
 }
 
@@ -140,9 +173,20 @@ void CrossPromo::GetImage() {
 }
 
 void CrossPromo::LateUpdate() {
-    if (!pictureArrived) return;
-    pictureArrived = false;
-    GetImage();
+    if (pictureArrived) {
+        pictureArrived = false;
+        GetImage();
+    }
+    RefreshIcon();
+}
+
+void CrossPromo::RefreshIcon() {
+    Image* icon = cpIcon.get();
+    if (!icon) return;
+    // Without its picture the icon would be a blank square that opens some app's page: it
+    // waits for the picture (one that never arrived, or one decoded again after it was let go).
+    const bool up = iconWanted && !icon->sprite.empty() && ImageDownloader::Ready(icon->sprite);
+    if (icon->gameObject().activeSelf() != up) icon->gameObject().SetActive(up);
 }
 
 void CrossPromo::Downloaded() {
@@ -158,7 +202,8 @@ void CrossPromo::ShowCrossPromotionIcon() {
             // The current app's own picture, the one whose page a tap opens: after a rotation
             // step that is no longer the first app's.
             i->GetImage();
-            icon->gameObject().SetActive(true);
+            i->iconWanted = true;
+            i->RefreshIcon();
             if (auto* animator = icon->gameObject().GetComponent<Animator>())
                 animator->SetBool("Animate", true);
         }
@@ -175,6 +220,7 @@ void CrossPromo::ShowCrossPromotionIcon() {
 
 void CrossPromo::HideCrossPromotionIcon() {
     if (!i || !i->cpIcon) return;
+    i->iconWanted = false;
     i->cpIcon->gameObject().SetActive(false);
     i->showOnDownload = false;
     i->stopShowing = true;
@@ -182,13 +228,14 @@ void CrossPromo::HideCrossPromotionIcon() {
 
 void CrossPromo::OnClickListener() {
     GetDevice().OpenURL(appPlayStoreLink);
-    Prefs().SetInt(appPackage, 1);
+    Prefs().SetInt(keys::PromoMark(appPackage), 1);
     ProcessTextData();
 }
 
 void CrossPromo::CheckOnDownload() {
     if (!showOnDownload) return;
-    if (cpIcon) cpIcon->gameObject().SetActive(true);
+    iconWanted = true;
+    RefreshIcon();
     stopShowing = false;
 }
 

@@ -4,6 +4,11 @@
 // every interval, puts the next app that has not had its turn on the icon. The first instance
 // survives scene loads; later ones remove themselves. The menu shows and hides the icon
 // through the two static operations, which do nothing while no instance exists.
+//
+// The list is read once per fetch and only so far (promo::kMaxListLines); the last good
+// settings and list are kept beside the pictures and stand in when a fetch fails. Each app's
+// mark is a key of its own namespace (keys::PromoMark), so no line can write a game key. The
+// icon shows only with its app's picture.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -64,6 +69,10 @@ private:
     // A picture's callback runs just before the picture is placed; the icon takes the current
     // app's picture once the frame's downloads are placed.
     bool pictureArrived = false;
+    // The menu wants the icon up (ShowCrossPromotionIcon); it shows once its picture is there.
+    bool iconWanted = false;
+    // The lines of the list as read once per fetch.
+    std::vector<std::string> listLines;
 
 public:
     void Awake() override;
@@ -96,6 +105,10 @@ private:
 
     void BindIconTap();
     std::string StoreLinkFor(const std::string& identifier) const;
+    // Reads downloadedString into the lines, this app's category and the apps to rotate.
+    void ReadDownloadedList();
+    // Up when wanted and its picture is decoded; down otherwise.
+    void RefreshIcon();
 
     static inline CrossPromo* i = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "crosspromo/PromoFeed.h"
 
+#include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 namespace ry::promo {
 namespace {
@@ -53,10 +55,11 @@ std::optional<int> OwnCategoryDigit(std::string_view line) {
     return c - '0';
 }
 
-std::vector<std::string> ReadList(std::string_view body) {
+std::vector<std::string> ReadList(std::string_view body, std::size_t maxLines, std::size_t* total) {
+    if (total) *total = static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n')) + 1;
     std::vector<std::string> lines;
     std::size_t start = 0;
-    while (true) {
+    for (std::size_t read = 0; read < maxLines; ++read) {
         std::size_t end = body.find('\n', start);
         std::string_view line =
             body.substr(start, end == std::string_view::npos ? body.npos : end - start);
@@ -81,6 +84,16 @@ std::vector<std::string> FilterForCategory(const std::vector<std::string>& lines
         auto number = category ? ParseInt(*category) : std::nullopt;
         if (number && *number == selectCategory && Field(line, 0) != ownIdentifier)
             kept.push_back(line);
+    }
+    return kept;
+}
+
+std::vector<std::string> DistinctApps(const std::vector<std::string>& lines) {
+    std::vector<std::string> kept;
+    std::unordered_set<std::string_view> seen;
+    for (const auto& line : lines) {
+        const std::string_view id = *Field(line, 0);
+        if (!id.empty() && seen.insert(id).second) kept.push_back(line);
     }
     return kept;
 }

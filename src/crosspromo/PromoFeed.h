@@ -22,15 +22,25 @@ std::optional<std::string_view> Field(std::string_view line, std::size_t n);
 // underscore, when that is a decimal digit (so "_12" reads as 1).
 std::optional<int> OwnCategoryDigit(std::string_view line);
 
+// The most lines of a list that are read; the rest are ignored. A rotation that long already
+// takes hours to come round, and it bounds the pictures, marks and work of a hostile list.
+inline constexpr std::size_t kMaxListLines = 200;
+
 // The list's lines, split at every line feed, without the lines whose second field is not a
 // decimal integer (an empty line after a trailing line feed included): such a line could
-// never be shown.
-std::vector<std::string> ReadList(std::string_view body);
+// never be shown. Only the first `maxLines` lines are read; `total`, when given, receives how
+// many lines the body holds.
+std::vector<std::string> ReadList(std::string_view body, std::size_t maxLines = kMaxListLines,
+                                  std::size_t* total = nullptr);
 
 // The lines to rotate. `selectCategory` becomes the category of this app's own line (the last
 // one when several match); when it is then not 0, only the other apps of that category stay,
 // in list order. With category 0 every line stays, this app's own included.
 std::vector<std::string> FilterForCategory(const std::vector<std::string>& lines,
                                            std::string_view ownIdentifier, int& selectCategory);
+
+// The lines whose app can keep a mark of its own: a line with an empty identifier, or with an
+// identifier an earlier line has already, would share a mark (and a picture) and is left out.
+std::vector<std::string> DistinctApps(const std::vector<std::string>& lines);
 
 }  // namespace ry::promo

@@ -11,6 +11,7 @@
 #include "platform/sound/AudioListener.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 #include "progress/Keys.h"
 #include "progress/SceneId.h"
 
@@ -185,6 +186,9 @@ void MenuManager::SettingsSetter() {
         MusicSlider->SetValueWithoutNotify(prefs.GetFloat(keys::MusicVolume, keys::kDefaultVolume));
     if (SoundSlider)
         SoundSlider->SetValueWithoutNotify(prefs.GetFloat(keys::AudioVolume, keys::kDefaultVolume));
+    if (PersonalisedAdsToggle)
+        PersonalisedAdsToggle->SetIsOnWithoutNotify(
+            prefs.GetInt(keys::AdsConsent, keys::kConsentNotAnswered) == keys::kConsentGiven);
 }
 
 void MenuManager::MusicSetter(float value) {
@@ -193,6 +197,12 @@ void MenuManager::MusicSetter(float value) {
 
 void MenuManager::AudioSetter(float value) {
     Prefs().SetFloat(keys::AudioVolume, value);
+}
+
+void MenuManager::AdsConsentSetter(bool personalised) {
+    Prefs().SetInt(keys::AdsConsent, personalised ? keys::kConsentGiven : keys::kConsentRefused);
+    if (AdsInappManager::instance) AdsInappManager::instance->SetConsent(personalised);
+    Click();
 }
 
 // --- outward links ------------------------------------------------------------------------------

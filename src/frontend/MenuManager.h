@@ -20,6 +20,7 @@ class MusicManager;
 class Slider;
 class SoundManager;
 class Text;
+class Toggle;
 class VehicleManager;
 class VirtualCamera;
 
@@ -51,6 +52,8 @@ public:
     Ref<GameObject> CostContainer;
     Ref<Slider> SoundSlider;
     Ref<Slider> MusicSlider;
+    // On: the player lets the ad networks personalise ads (the consent panel's answer).
+    Ref<Toggle> PersonalisedAdsToggle;
     Ref<GameObject> WhirlPoolBtn;
     // Ten level buttons in level order; child 1 of each shows an open level, child 2 a closed one.
     std::vector<Ref<Button>> Levels;
@@ -81,6 +84,7 @@ public:
     void SettingsSetter();
     void MusicSetter(float value);
     void AudioSetter(float value);
+    void AdsConsentSetter(bool personalised);
     void MoreGames();
     void RateUs();
     void PrivacyPolicy();

@@ -18,4 +18,10 @@ std::string CarRocket(int index) {
     return Prefixed(CarRocketPrefix, index);
 }
 
+std::string PromoMark(std::string_view identifier) {
+    std::string key(PromoMarkPrefix);
+    key += identifier;
+    return key;
+}
+
 }  // namespace ry::keys

@@ -53,6 +53,9 @@ inline constexpr std::string_view ToggleSet = "ToggleSet";
 // Settings.
 inline constexpr std::string_view MusicVolume = "MusicVolume";
 inline constexpr std::string_view AudioVolume = "AudioVolume";
+// The player's last answer on the consent panel (or in the settings): the panel shows it
+// chosen when it opens at the next launch, and the settings show it.
+inline constexpr std::string_view AdsConsent = "AdsConsent";
 
 // Daily reward and the menu's rewarded-close button.
 inline constexpr std::string_view RewardDay = "RewardDay";
@@ -60,9 +63,11 @@ inline constexpr std::string_view RewardDay = "RewardDay";
 inline constexpr std::string_view LastClaim = "LastClaim";
 inline constexpr std::string_view RewardedClose = "RewardedClose";
 
-// Cross-promotion. Besides this key, each promoted app's identifier (as downloaded) is an
-// integer key of its own, default 0.
+// Cross-promotion. Besides this key, each promoted app has an integer mark of its own, default
+// 0: this prefix followed by the app's identifier as downloaded. No other key starts with it
+// (none holds a colon), so no line of a downloaded list can name one of the game's keys.
 inline constexpr std::string_view GameToShow = "GameToShow";
+inline constexpr std::string_view PromoMarkPrefix = "promo:";
 
 // Values of "PanelName": the last menu panel entered.
 inline constexpr std::string_view kPanelMenu = "Menu";
@@ -78,10 +83,16 @@ inline constexpr std::int32_t kFlagSet = 10;
 inline constexpr std::string_view kCoinsRewardId = PlayerCurrentCoins;
 // Both volumes start at full until the settings sliders are first moved.
 inline constexpr float kDefaultVolume = 1.0f;
+// Values of "AdsConsent".
+inline constexpr std::int32_t kConsentNotAnswered = 0;
+inline constexpr std::int32_t kConsentGiven = 1;    // personalised ads
+inline constexpr std::int32_t kConsentRefused = 2;  // ads that use no personal data
 
 // "Car3", "CarRocket3": the index in decimal, no leading zeros.
 std::string Car(int index);
 std::string CarRocket(int index);
+// The key of a promoted app's mark.
+std::string PromoMark(std::string_view identifier);
 
 enum class KeyKind { Int, Float, String };
 
@@ -124,6 +135,7 @@ inline constexpr std::array kCatalogue{
     KeySpec{ToggleSet, KeyKind::Int, std::int32_t{0}},
     KeySpec{MusicVolume, KeyKind::Float, kDefaultVolume},
     KeySpec{AudioVolume, KeyKind::Float, kDefaultVolume},
+    KeySpec{AdsConsent, KeyKind::Int, kConsentNotAnswered},
     KeySpec{RewardDay, KeyKind::Int, std::int32_t{0}},
     KeySpec{LastClaim, KeyKind::String, std::string_view{}},
     KeySpec{RewardedClose, KeyKind::Int, std::int32_t{0}},
@@ -136,6 +148,11 @@ inline constexpr std::array kPerCarCatalogue{
     KeySpec{CarRocketPrefix, KeyKind::Int, std::int32_t{0}},
 };
 
+// The promoted apps' marks: the prefix followed by an app identifier.
+inline constexpr std::array kPerAppCatalogue{
+    KeySpec{PromoMarkPrefix, KeyKind::Int, std::int32_t{0}},
+};
+
 namespace detail {
 template <std::size_t N>
 constexpr bool KindsMatchDefaults(const std::array<KeySpec, N>& entries) {
@@ -144,10 +161,20 @@ constexpr bool KindsMatchDefaults(const std::array<KeySpec, N>& entries) {
     }
     return true;
 }
+template <std::size_t N>
+constexpr bool NoneInPromoMarks(const std::array<KeySpec, N>& entries) {
+    for (const KeySpec& entry : entries)
+        if (entry.name.starts_with(PromoMarkPrefix)) return false;
+    return true;
+}
 }  // namespace detail
 
 static_assert(detail::KindsMatchDefaults(kCatalogue));
 static_assert(detail::KindsMatchDefaults(kPerCarCatalogue));
+static_assert(detail::KindsMatchDefaults(kPerAppCatalogue));
+// A mark can never be one of the game's keys.
+static_assert(detail::NoneInPromoMarks(kCatalogue));
+static_assert(detail::NoneInPromoMarks(kPerCarCatalogue));
 
 }  // namespace keys
 }  // namespace ry

@@ -11,6 +11,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using Stores = AdsInappManager::Stores;
+constexpr const char* kCoins = "PlayerCurrentCoins";
 
 TEST(AdsCoreTest, ASecondManagerDestroysItselfAndTouchesNothing) {
     AdsWorld a;
@@ -205,6 +206,189 @@ TEST(AdsCoreTest, DestructionWithNoAudienceNetworkAdsDisposesNothing) {
     a.Frames(1);
     EXPECT_TRUE(a.Ads().empty());
     EXPECT_EQ(a.w.engine.errorCount(), 0);
+}
+
+// --- consent -----------------------------------------------------------------------------------
+
+// The init events of the networks since the last call: "network action consent".
+Lines ConsentEvents(AdsWorld& a) {
+    Lines out;
+    for (const auto& e : a.w.engine.events().Drain())
+        if (e.value("event", "") == "ad" && e.value("format", "") == "init" &&
+            e.contains("consent"))
+            out.push_back(e.value("network", "") + " " + e.value("action", "") + " " +
+                          e["consent"].dump());
+    return out;
+}
+
+void Resume(AdsWorld& a) {
+    a.w.engine.SetApplicationPaused(true);
+    a.w.engine.SetApplicationPaused(false);
+}
+
+TEST(AdsCoreTest, NothingReachesANetworkBeforeTheConsentPanelIsAnswered) {
+    AdSandboxSettings s = QuickSandbox();
+    s.Format(AdNetworkKind::AdMob, AdFormatKind::AppOpen).duration = SandboxFormat::kHold;
+    AdsWorld a(s, {}, std::nullopt);
+    a.m->AskConsent();  // as the consent panel does when it opens
+    a.Wait(10);
+    Resume(a);
+    a.m->ShowBanner();
+    a.m->ShowInterstitial();
+    a.m->FetchAndCheckRewardedAd(kCoins);
+    a.Wait(10);
+    EXPECT_TRUE(a.Ads().empty());
+    EXPECT_TRUE(a.sandbox->Banners().empty());
+    EXPECT_TRUE(a.sandbox->FullScreenAds().empty());
+    EXPECT_FALSE(a.m->isAdmobInitialized);
+    EXPECT_FALSE(a.m->isConsentAnswered);
+}
+
+TEST(AdsCoreTest, TheAnswerStartsEveryNetworkWithTheConsentItGives) {
+    for (bool granted : {true, false}) {
+        AdsWorld a(QuickSandbox(), {}, std::nullopt);
+        a.m->AskConsent();
+        a.Wait(2);
+        a.m->SetConsent(granted);
+        const std::string c = granted ? "true" : "false";
+        EXPECT_EQ(ConsentEvents(a),
+                  (Lines{"admob request " + c, "ebrin request " + c, "audience request " + c}));
+        a.Wait(3);
+        // Either answer plays the same: the networks come up and the banner shows.
+        EXPECT_TRUE(a.m->isAdmobInitialized);
+        EXPECT_TRUE(a.m->isEbrinAdsInitialized);
+        EXPECT_EQ(a.sandbox->Banners().size(), 1u) << c;
+        EXPECT_EQ(a.m->hasConsent, granted);
+    }
+}
+
+TEST(AdsCoreTest, ALaterAnswerReachesEveryNetworkOnlyWhenItChanges) {
+    AdsWorld a;
+    a.Wait(3);
+    ConsentEvents(a);
+    a.m->SetConsent(true);
+    EXPECT_TRUE(ConsentEvents(a).empty());
+    a.m->SetConsent(false);
+    EXPECT_EQ(ConsentEvents(a),
+              (Lines{"admob consent false", "ebrin consent false", "audience consent false"}));
+    for (AdNetworkKind n : kAdNetworks) EXPECT_EQ(a.sandbox->Consent(n), false);
+}
+
+// The consent panel can open again with the networks up (the splash scene loaded once more):
+// its banners leave the screen, no full-screen ad comes over it, and the banner comes back with
+// the answer.
+TEST(AdsCoreTest, NoAdShowsOverTheConsentPanel) {
+    AdSandboxSettings s = QuickSandbox();
+    for (AdFormatKind f : {AdFormatKind::Interstitial, AdFormatKind::AppOpen})
+        s.Format(AdNetworkKind::AdMob, f).duration = SandboxFormat::kHold;
+    AdsWorld a(s);
+    a.Wait(3);
+    ASSERT_EQ(a.sandbox->Banners().size(), 1u);
+    ASSERT_TRUE(a.m->IsAdAvailableAppOpen());
+    a.m->AskConsent();
+    EXPECT_TRUE(a.sandbox->Banners().empty());
+    Resume(a);
+    a.m->ShowInterstitial();
+    a.m->ShowBanner();
+    a.Wait(2);
+    EXPECT_TRUE(a.sandbox->FullScreenAds().empty());
+    EXPECT_TRUE(a.sandbox->Banners().empty());
+    EXPECT_FALSE(a.m->CanAskForRewarded());
+    a.m->SetConsent(true);
+    EXPECT_EQ(a.sandbox->Banners().size(), 1u);
+    EXPECT_TRUE(a.m->CanAskForRewarded());
+}
+
+// --- one full-screen ad at a time -------------------------------------------------------------
+
+// A full-screen ad on screen, and a request for another: the request is dropped (it belongs
+// to a moment that has passed once the first ad closes), and the first stays alone.
+struct StackCase {
+    const char* name;
+    void (*first)(AdsWorld&);
+    void (*second)(AdsWorld&);
+    const char* secondFormat;
+};
+
+class AdsOneFullScreenTest : public ::testing::TestWithParam<StackCase> {};
+
+// Every full-screen ad stays until ended; the Ebrin rewarded placement never fills, so each
+// case chooses the rewarded ad it puts up.
+AdSandboxSettings HeldAds() {
+    AdSandboxSettings s = QuickSandbox();
+    for (AdNetworkKind n : kAdNetworks)
+        for (AdFormatKind f : kAdFormats) s.Format(n, f).duration = SandboxFormat::kHold;
+    s.fillByUnit[kEbrinRewarded] = false;
+    return s;
+}
+
+TEST_P(AdsOneFullScreenTest, ARequestWhileAnAdIsOnScreenIsDropped) {
+    const StackCase& c = GetParam();
+    AdsWorld a(HeldAds());
+    a.Wait(3);  // everything loaded, app-open ad 1 included
+    c.first(a);
+    a.Wait(1);
+    ASSERT_EQ(a.sandbox->FullScreenAds().size(), 1u);
+    EXPECT_TRUE(a.m->IsFullScreenAdShowing());
+    EXPECT_FALSE(a.m->CanAskForRewarded());
+    a.Ads();
+    c.second(a);
+    a.Wait(6);
+    EXPECT_EQ(a.sandbox->FullScreenAds().size(), 1u);
+    EXPECT_TRUE(a.Ads("show", c.secondFormat).empty());
+    // Dropped, not kept: closing the first shows nothing by itself.
+    a.sandbox->EndNewestAd(ShowOutcome::Completed);
+    a.Wait(6);
+    EXPECT_TRUE(a.sandbox->FullScreenAds().empty());
+    EXPECT_FALSE(a.m->IsFullScreenAdShowing());
+    EXPECT_TRUE(a.Ads("show", c.secondFormat).empty());
+}
+
+// Audience Network's video leaves the app-open permit up when it shows.
+void AudienceRewardedUp(AdsWorld& a) {
+    a.settings().fillByUnit[kAdmobRewarded] = false;
+    a.m->LoadFacebookRewarded();
+    a.Frames(2);
+    a.m->FetchAndCheckRewardedAd(kCoins);
+}
+void AppOpenUp(AdsWorld& a) {
+    Resume(a);
+}
+void InterstitialUp(AdsWorld& a) {
+    a.m->ShowInterstitial();
+}
+void AdmobRewardedUp(AdsWorld& a) {
+    a.m->RequestAdmobRewardedAd();
+    a.Frames(2);
+    a.m->FetchAndCheckRewardedAd(kCoins);
+}
+void AskRewarded(AdsWorld& a) {
+    a.m->FetchAndCheckRewardedAd(kCoins);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, AdsOneFullScreenTest,
+    ::testing::Values(
+        StackCase{"AppOpenOverAudienceRewarded", AudienceRewardedUp, AppOpenUp, "appopen"},
+        StackCase{"InterstitialOverAppOpen", AppOpenUp, InterstitialUp, "interstitial"},
+        StackCase{"RewardedOverInterstitial", InterstitialUp, AskRewarded, "rewarded"},
+        StackCase{"InterstitialOverRewarded", AdmobRewardedUp, InterstitialUp, "interstitial"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A rewarded ad the player asked for during an interstitial's half second of loading image
+// comes first; the interstitial is dropped at its show step.
+TEST(AdsCoreTest, AnInterstitialDueWhileARewardedAdPlaysIsDropped) {
+    AdsWorld a(HeldAds());
+    a.Wait(3);
+    a.m->RequestAdmobRewardedAd();
+    a.Frames(2);
+    a.Ads();
+    a.m->ShowInterstitial();
+    a.m->FetchAndCheckRewardedAd(kCoins);
+    a.Wait(2);
+    EXPECT_EQ(a.Ads("show"), (Lines{"admob rewarded show admob-rewarded"}));
+    EXPECT_FALSE(a.m->isDisplayingAd);
+    EXPECT_EQ(a.sandbox->FullScreenAds().size(), 1u);
 }
 
 // --- links -------------------------------------------------------------------------------------

@@ -238,6 +238,24 @@ TEST(AdsInterstitialTest, TheFrequencyGuardSpacesInterstitialsOutInRealTime) {
     EXPECT_EQ(a.Ads("show", "interstitial").size(), 1u);
 }
 
+// The shipped pacing: a new player's first trip to the arena (the menu's two chances and the
+// pauses) shows none; the first battle's result may, and then every later call as usual.
+TEST(AdsInterstitialTest, TheFirstInterstitialWaitsForAFinishedBattle) {
+    AdsWorld a(QuickSandbox(), [](AdsInappManager& m) { m.firstInterstitialAfterBattle = true; });
+    a.Wait(1);
+    ASSERT_TRUE(a.m->IsInterstitialReady());
+    for (int call = 0; call < 3; ++call) {
+        a.m->ShowInterstitial();
+        a.Wait(1);
+    }
+    EXPECT_TRUE(a.Ads("show", "interstitial").empty());
+    EXPECT_FALSE(a.m->isDisplayingAd);
+    a.m->BattleFinished();
+    a.m->ShowInterstitial();
+    a.Wait(1);
+    EXPECT_EQ(a.Ads("show", "interstitial").size(), 1u);
+}
+
 TEST(AdsInterstitialTest, WithoutTheGuardEveryCallShows) {
     AdsWorld a;
     a.Wait(1);

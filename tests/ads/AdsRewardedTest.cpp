@@ -5,6 +5,7 @@
 
 #include "ads/AdsWorld.h"
 #include "battle/BattleFixture.h"
+#include "platform/engine/GameObject.h"
 #include "platform/store/PreferenceStore.h"
 #include "progress/Keys.h"
 
@@ -122,6 +123,80 @@ TEST(AdsRewardedTest, ASecondPressDuringTheWaitStartsNoSecondWait) {
     EXPECT_FALSE(a.m->isWaitingForNoAdAvailable);
 }
 
+// The wait belongs to the panel it was asked from: leaving that panel (deactivated, or gone
+// with its scene) ends the wait at once, nothing shows, and nothing is paid later.
+class AdsRewardedLeaveTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(AdsRewardedLeaveTest, LeavingThePanelDuringTheWaitCancelsIt) {
+    const bool destroyed = GetParam();
+    AdsWorld a(OnlyRewardedFrom(AdNetworkKind::AdMob));  // loads a second into the wait
+    GameObject* panel = a.w.engine.CreateGameObject("LevelCompletePanel");
+    a.Frames(2);
+    a.m->FetchAndCheckRewardedAd(kCoins, panel);
+    a.Wait(2);
+    ASSERT_TRUE(a.Drawn("LoadingAd"));
+    if (destroyed)
+        a.w.engine.Destroy(panel);
+    else
+        panel->SetActive(false);
+    a.Frames(2);
+    EXPECT_FALSE(a.m->isWaitingForRewarded);
+    EXPECT_FALSE(a.Drawn("LoadingAd"));
+    a.Wait(10);
+    EXPECT_TRUE(a.Ads("show", "rewarded").empty());
+    EXPECT_FALSE(a.Drawn("NoAdAvailable"));
+    EXPECT_EQ(Coins(a), 0);
+    // The next panel's press finds the ad that loaded meanwhile, and it pays there.
+    GameObject* next = a.w.engine.CreateGameObject("NextPanel");
+    a.m->FetchAndCheckRewardedAd(kCoins, next);
+    EXPECT_EQ(a.Ads("show", "rewarded").size(), 1u);
+    a.Wait(3.1);
+    EXPECT_EQ(Coins(a), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AdsRewardedLeaveTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Gone" : "Deactivated"; });
+
+TEST(AdsRewardedTest, AnAdThatEndsAfterItsPanelWasLeftPaysNothing) {
+    AdSandboxSettings s = OnlyRewardedFrom(AdNetworkKind::AdMob);
+    s.Format(AdNetworkKind::AdMob, AdFormatKind::Rewarded).duration = SandboxFormat::kHold;
+    AdsWorld a(s);
+    GameObject* panel = a.w.engine.CreateGameObject("LevelCompletePanel");
+    a.Frames(2);
+    a.m->RequestAdmobRewardedAd();
+    a.Wait(1.1);
+    a.m->FetchAndCheckRewardedAd(kCoins, panel);
+    ASSERT_EQ(a.sandbox->FullScreenAds().size(), 1u);
+    a.w.engine.Destroy(panel);
+    a.Frames(1);
+    a.sandbox->EndNewestAd(ShowOutcome::Completed);
+    a.Frames(2);
+    EXPECT_EQ(a.Count("admob rewarded reward admob-rewarded"), 1);
+    EXPECT_EQ(Coins(a), 0);
+}
+
+// With ads that load in a second and last a second, a second press during the wait or while
+// the ad plays used to show a second ad and pay twice.
+TEST(AdsRewardedTest, OnePressOneAdOneReward) {
+    AdSandboxSettings s = OnlyRewardedFrom(AdNetworkKind::AdMob);
+    s.Format(AdNetworkKind::AdMob, AdFormatKind::Rewarded).duration = 1;
+    AdsWorld a(s);
+    GameObject* panel = a.w.engine.CreateGameObject("LevelCompletePanel");
+    a.Frames(2);
+    EXPECT_TRUE(a.m->CanAskForRewarded());
+    a.m->FetchAndCheckRewardedAd(kCoins, panel);
+    bool refusedThroughout = true;
+    for (int frame = 0; frame < 60 * 5 + 30; ++frame) {
+        a.Frames(1);
+        if (a.m->CanAskForRewarded()) refusedThroughout = false;
+        a.m->FetchAndCheckRewardedAd(kCoins, panel);  // a press every frame
+    }
+    EXPECT_TRUE(refusedThroughout);
+    a.Wait(3);
+    EXPECT_EQ(a.Count("admob rewarded show admob-rewarded"), 1);
+    EXPECT_EQ(Coins(a), 1000);
+}
+
 // How a rewarded ad of one network ends, and what it pays.
 struct PayCase {
     AdNetworkKind network;
@@ -150,26 +225,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PayCase{AdNetworkKind::AdMob, ShowOutcome::Completed, 1000},
                       PayCase{AdNetworkKind::AdMob, ShowOutcome::Skipped, 0},
                       PayCase{AdNetworkKind::AdMob, ShowOutcome::ClosedEarly, 0},
-                      // Audience Network pays on every close, watched to the end or not.
+                      // Every network pays only for a view watched to the end.
                       PayCase{AdNetworkKind::Audience, ShowOutcome::Completed, 1000},
-                      PayCase{AdNetworkKind::Audience, ShowOutcome::ClosedEarly, 1000},
+                      PayCase{AdNetworkKind::Audience, ShowOutcome::Skipped, 0},
+                      PayCase{AdNetworkKind::Audience, ShowOutcome::ClosedEarly, 0},
                       PayCase{AdNetworkKind::Ebrin, ShowOutcome::Completed, 1000},
                       PayCase{AdNetworkKind::Ebrin, ShowOutcome::Skipped, 0},
                       PayCase{AdNetworkKind::Ebrin, ShowOutcome::ClosedEarly, 0}));
 
-TEST(AdsRewardedTest, ASkippedEbrinAdStaysLoadedAndRaisesThePermit) {
-    AdSandboxSettings s = OnlyRewardedFrom(AdNetworkKind::Ebrin);
-    s.Format(AdNetworkKind::Ebrin, AdFormatKind::Rewarded).outcome = ShowOutcome::Skipped;
-    AdsWorld a(s);
-    a.Frames(3);
-    a.m->FetchAndCheckRewardedAd(kCoins);
-    EXPECT_FALSE(a.m->showAppOpenAd);
-    a.Wait(3.1);
-    EXPECT_TRUE(a.m->isEbrinAdsRewardedLoaded);
-    EXPECT_EQ(a.Count("ebrin rewarded request ebrin-rewarded"), 1);
-    EXPECT_FALSE(a.m->showAppOpenAd);
-    a.Wait(3.1);
-    EXPECT_TRUE(a.m->showAppOpenAd);
+// A skipped or closed view uses the placement up: it is loaded again, so the next press shows
+// an ad instead of a failure to present.
+TEST(AdsRewardedTest, AnEbrinAdEndedEarlyIsLoadedAgainForTheNextPress) {
+    for (ShowOutcome outcome : {ShowOutcome::Skipped, ShowOutcome::ClosedEarly}) {
+        AdSandboxSettings s = OnlyRewardedFrom(AdNetworkKind::Ebrin);
+        s.Format(AdNetworkKind::Ebrin, AdFormatKind::Rewarded).outcome = outcome;
+        AdsWorld a(s);
+        a.Frames(3);
+        a.m->FetchAndCheckRewardedAd(kCoins);
+        EXPECT_FALSE(a.m->showAppOpenAd);
+        a.Wait(3.1);
+        EXPECT_EQ(a.Count("ebrin rewarded request ebrin-rewarded"), 2) << OutcomeName(outcome);
+        EXPECT_TRUE(a.m->isEbrinAdsRewardedLoaded);
+        EXPECT_FALSE(a.m->showAppOpenAd);
+        a.Wait(3.1);
+        EXPECT_TRUE(a.m->showAppOpenAd);
+        a.Ads();
+        a.m->FetchAndCheckRewardedAd(kCoins);
+        a.Frames(1);
+        EXPECT_EQ(a.Ads("show", "rewarded"), (Lines{"ebrin rewarded show ebrin-rewarded"}));
+        EXPECT_EQ(a.Count("ebrin rewarded present-failed ebrin-rewarded"), 0);
+        EXPECT_EQ(Coins(a), 0);
+    }
 }
 
 TEST(AdsRewardedTest, TheRewardIsHandedOverAfterTheFrameOncePerFlag) {

@@ -4,6 +4,7 @@
 // ("admob interstitial request admob-interstitial-1") to compare sequences.
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,12 @@ inline void Configure(AdsInappManager& m) {
     m.NoAdAvailable = "NoAdAvailable";
 }
 
+// The player has said yes on the consent panel before the first frame, unless `consent` says
+// otherwise (empty: no answer yet).
 struct AdsWorld {
     explicit AdsWorld(AdSandboxSettings settings = QuickSandbox(),
-                      const std::function<void(AdsInappManager&)>& tune = {}) {
+                      const std::function<void(AdsInappManager&)>& tune = {},
+                      std::optional<bool> consent = true) {
         Engine::BuildScope scope(w.engine);
         GameObject* networks = w.engine.CreateGameObject("AdNetworks");
         sandbox = networks->AddComponent<AdSandbox>();
@@ -71,6 +75,7 @@ struct AdsWorld {
         sandbox->SetEbrinPlacement(kEbrinInterstitial, AdFormatKind::Interstitial);
         sandbox->SetEbrinPlacement(kEbrinRewarded, AdFormatKind::Rewarded);
         m = AddManager(tune);
+        if (consent) m->SetConsent(*consent);
     }
 
     AdsInappManager* AddManager(const std::function<void(AdsInappManager&)>& tune = {}) {

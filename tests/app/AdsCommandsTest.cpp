@@ -26,10 +26,12 @@ using ::testing::HasSubstr;
 class AdsCommandsTest : public ::testing::Test {
 protected:
     AdsCommandsTest() : runner(world.engine, out, err) {
-        // A scene that only makes the ad manager, as the first scene of a run does.
+        // A scene that only makes the ad manager, as the first scene of a run does, and the
+        // player's yes on the consent panel, which starts the networks.
         world.engine.RegisterScene(static_cast<int>(SceneId::Menu), "Menu", [this](Engine& e) {
             e.CreateGameObject("Menu");
             EnsureAdsManager(e, content, config);
+            e.FindObjectOfType<AdsInappManager>()->SetConsent(true);
         });
         AddAdsCommands(runner, content, config);
     }
@@ -99,6 +101,8 @@ TEST_F(AdsCommandsTest, AdEndsTheAdOnScreenAndExpectAdSeesIt) {
                   "events\n"),
               0)
         << err.str();
+    // The shipped pacing keeps the first interstitial for after a battle.
+    AdsInappManager::instance->BattleFinished();
     AdsInappManager::instance->ShowInterstitial();
     ASSERT_EQ(Run("wait 0.6\n"
                   "expect-ad show interstitial admob\n"

@@ -103,18 +103,15 @@ TEST_F(GameBinaryTest, AGoodScriptExits0WithItsOutput) {
                                 "set-pref int PlayerCurrentCoins 250\npref PlayerCurrentCoins\n"
                                 "scene 2\nexpect Menu active\nevents\n")));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(
-        r.out,
-        "PlayerCurrentCoins = 250\n"
-        "{\"event\":\"scene\",\"index\":0}\n"
-        // The splash scene makes the ad manager, which starts the three networks.
-        "{\"event\":\"ad\",\"action\":\"request\",\"format\":\"init\",\"network\":\"admob\"}\n"
-        "{\"event\":\"ad\",\"action\":\"request\",\"format\":\"init\",\"network\":\"ebrin\"}\n"
-        "{\"event\":\"ad\",\"action\":\"request\",\"format\":\"init\",\"network\":\"audience\"}\n"
-        "{\"event\":\"scene\",\"index\":2}\n"
-        // The menu starts its music on the player that the splash scene made.
-        "{\"event\":\"sound\",\"clip\":\"music/arena_theme\",\"mode\":\"play\","
-        "\"source\":\"MusicManager\"}\n");
+    EXPECT_EQ(r.out,
+              "PlayerCurrentCoins = 250\n"
+              "{\"event\":\"scene\",\"index\":0}\n"
+              // The splash scene makes the ad manager, which asks no network anything before the
+              // consent panel has its answer.
+              "{\"event\":\"scene\",\"index\":2}\n"
+              // The menu starts its music on the player that the splash scene made.
+              "{\"event\":\"sound\",\"clip\":\"music/arena_theme\",\"mode\":\"play\","
+              "\"source\":\"MusicManager\"}\n");
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(fs::exists(dir / "data" / "prefs.db"));
     // The quit committed the store: the next run finds the coins.

@@ -31,7 +31,9 @@ TEST(AdsSetupTest, MakesTheManagerAndTheNetworksOnceFromTheShippedContent) {
     EXPECT_EQ(m->admobInterstitialID1, "admob-interstitial-1");
     EXPECT_EQ(m->selectStore, AdsInappManager::Stores::Tarnwick);
     EXPECT_TRUE(m->usingBannerAd);
-    EXPECT_EQ(m->minInterstitialInterval, 0);
+    // The designer's pacing: a minute between interstitials, the first after a battle.
+    EXPECT_EQ(m->minInterstitialInterval, 60);
+    EXPECT_TRUE(m->firstInterstitialAfterBattle);
     // The shipped behaviour: everything comes up and fills after 1 s, ads last 3 s.
     const SandboxFormat& rewarded =
         sandbox->settings.Format(AdNetworkKind::AdMob, AdFormatKind::Rewarded);

@@ -127,8 +127,8 @@ TEST_F(PromoMenuTest, TheIconComesUpWithThePicturesRotatesAndATapOpensTheShownAp
     EXPECT_EQ(w->device.openedUrls().back(), std::string(kStore) + "com.b");
     // On to the next app at once: both had their turn, so a new cycle starts with a.
     EXPECT_EQ(IconSprite(), Sprite("com.a_1"));
-    EXPECT_EQ(w->store.GetInt("com.a"), 1);
-    EXPECT_EQ(w->store.GetInt("com.b"), 0);
+    EXPECT_EQ(w->store.GetInt(keys::PromoMark("com.a")), 1);
+    EXPECT_EQ(w->store.GetInt(keys::PromoMark("com.b")), 0);
 }
 
 // Each overlay panel of the main menu takes the icon away while it is open; the icon comes

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "crosspromo/PromoFeed.h"
 #include "crosspromo/PromoWorld.h"
 #include "progress/Keys.h"
 #include "support/TempDir.h"
@@ -30,6 +35,8 @@ struct CrossPromoTest : ::testing::Test {
         w.Settle();
     }
     int Stored(const std::string& key) { return w.store.GetInt(key, 0); }
+    // An app's mark, in the marks' own namespace.
+    int Mark(const std::string& identifier) { return Stored(keys::PromoMark(identifier)); }
 };
 
 TEST_F(CrossPromoTest, StartUpChainFetchesSettingsListAndThePicturesOfTheCategory) {
@@ -53,7 +60,7 @@ TEST_F(CrossPromoTest, StartUpChainFetchesSettingsListAndThePicturesOfTheCategor
     // picture once it is placed.
     EXPECT_EQ(w.promo->imageLink, "com.a");
     EXPECT_EQ(w.icon->sprite, w.Sprite("com.a_3"));
-    EXPECT_EQ(Stored("com.a"), 1);
+    EXPECT_EQ(Mark("com.a"), 1);
     EXPECT_EQ(Stored(std::string(keys::GameToShow)), 1);
     EXPECT_FALSE(w.iconShown());  // a rotation step never shows the icon
 }
@@ -64,15 +71,15 @@ TEST_F(CrossPromoTest, RotationShowsABThenAAgainAndNeverCOrThisApp) {
     w.Wait(100);
     EXPECT_EQ(w.promo->imageLink, "com.b");
     EXPECT_EQ(w.icon->sprite, w.Sprite("com.b_3"));
-    EXPECT_EQ(Stored("com.b"), 1);
+    EXPECT_EQ(Mark("com.b"), 1);
     w.Wait(100);
     EXPECT_EQ(w.promo->imageLink, "com.a");
     EXPECT_EQ(w.icon->sprite, w.Sprite("com.a_3"));
     // A new cycle began: B's mark was cleared, A's set again; C and this app never touched.
-    EXPECT_EQ(Stored("com.a"), 1);
-    EXPECT_EQ(Stored("com.b"), 0);
-    EXPECT_FALSE(w.store.HasKey("com.c"));
-    EXPECT_FALSE(w.store.HasKey(kSelf));
+    EXPECT_EQ(Mark("com.a"), 1);
+    EXPECT_EQ(Mark("com.b"), 0);
+    EXPECT_FALSE(w.store.HasKey(keys::PromoMark("com.c")));
+    EXPECT_FALSE(w.store.HasKey(keys::PromoMark(kSelf)));
     EXPECT_EQ(Stored(std::string(keys::GameToShow)), 1);
 }
 
@@ -109,7 +116,7 @@ TEST_F(CrossPromoTest, TapOpensTheShownAppMarksItAndMovesOnAtOnce) {
     ASSERT_TRUE(w.button->Click());
     ASSERT_FALSE(w.device.openedUrls().empty());
     EXPECT_EQ(w.device.openedUrls().back(), "https://play.google.com/store/apps/details?id=com.b");
-    EXPECT_EQ(Stored("com.b"), 1);
+    EXPECT_EQ(Mark("com.b"), 1);
     EXPECT_EQ(w.promo->imageLink, "com.d");
     EXPECT_EQ(w.icon->sprite, w.Sprite("com.d_3"));
 }
@@ -149,7 +156,7 @@ TEST_F(CrossPromoTest, OutsideTextIsPercentEncodedInPictureAndStoreAddresses) {
     ASSERT_TRUE(w.button->Click());
     EXPECT_EQ(w.device.openedUrls().back(),
               "https://play.google.com/store/apps/details?id=com.e%3Fx%3D1%26y%2F..%2Fz");
-    EXPECT_EQ(Stored("com.e?x=1&y/../z"), 1);
+    EXPECT_EQ(Mark("com.e?x=1&y/../z"), 1);
 }
 
 // The two apps of the list are indices 0 and 1: anything else stored reads as 0.
@@ -157,7 +164,7 @@ class CrossPromoStaleIndexTest : public CrossPromoTest,
                                  public ::testing::WithParamInterface<int> {};
 
 TEST_P(CrossPromoStaleIndexTest, ARestartKeepsTheMarksAndAStaleIndexReadsAsZero) {
-    w.store.SetInt("com.a", 1);
+    w.store.SetInt(keys::PromoMark("com.a"), 1);
     w.Serve("100", kList, {"com.a_3", "com.b_3"});
     w.Create();
     EXPECT_EQ(Stored(std::string(keys::GameToShow)), 0);  // set by the component's creation
@@ -215,20 +222,25 @@ TEST_F(CrossPromoTest, AnIconShownBeforeThePicturesTakesTheLastArrivingPicture) 
     EXPECT_EQ(w.icon->sprite, w.Sprite("com.a_3"));
 }
 
-TEST_F(CrossPromoTest, ShowAfterTheHoldersExistButWithoutPictureZeroShowsNoSprite) {
+// A picture that never arrived shows no icon, rather than a blank square a tap would open some
+// app's page through; the icon comes with the next app that has its picture.
+TEST_F(CrossPromoTest, ShowWithoutTheCurrentAppsPictureShowsNoIcon) {
     w.Serve("100", kList, {"com.b_3"});
     server.Set("/img/com.a_3", "this is no picture");
     w.Create();
     w.Settle();
     EXPECT_EQ(w.promo->downloadedSprites[0]->sprite, "");
     CrossPromo::ShowCrossPromotionIcon();
-    EXPECT_TRUE(w.iconShown());
+    w.Frames(1);
+    EXPECT_FALSE(w.iconShown());
     EXPECT_EQ(w.icon->sprite, "");
     w.Wait(100);
     EXPECT_EQ(w.icon->sprite, w.Sprite("com.b_3"));
+    EXPECT_TRUE(w.iconShown());
     w.Wait(100);
     EXPECT_EQ(w.promo->imageLink, "com.a");
     EXPECT_EQ(w.icon->sprite, "");  // A's picture never came
+    EXPECT_FALSE(w.iconShown());
 }
 
 // A panel closing over the menu shows the icon again: with the picture of the app a tap opens,
@@ -336,8 +348,8 @@ TEST_F(CrossPromoTest, MalformedLinesAreDroppedAndTheRotationGoesOn) {
     EXPECT_EQ(w.promo->imageLink, "com.d");
     w.Wait(100);
     EXPECT_EQ(w.promo->imageLink, "com.a");
-    EXPECT_FALSE(w.store.HasKey("garbage"));
-    EXPECT_FALSE(w.store.HasKey("com.b"));
+    EXPECT_FALSE(w.store.HasKey(keys::PromoMark("garbage")));
+    EXPECT_FALSE(w.store.HasKey(keys::PromoMark("com.b")));
 }
 
 TEST_F(CrossPromoTest, CachedPicturesAreUsedWithTheServerDown) {
@@ -376,6 +388,140 @@ TEST_F(CrossPromoTest, TheFirstInstanceWinsAndEveryCreationResetsTheIndex) {
     EXPECT_TRUE(first->alive());
     w.Wait(100);
     EXPECT_EQ(first->imageLink, "com.b");
+}
+
+// A list naming every key of the game as apps: whole cycles of the rotation and a tap later,
+// the player's values are as they were. The marks live in a namespace of their own.
+TEST_F(CrossPromoTest, AListNamingEveryGameKeyLeavesThePlayersValuesAsTheyWere) {
+    std::vector<std::string> names;
+    for (const keys::KeySpec& key : keys::kCatalogue) names.emplace_back(key.name);
+    for (int car = 0; car < 5; ++car) {
+        names.push_back(keys::Car(car));
+        names.push_back(keys::CarRocket(car));
+    }
+    int n = 0;
+    for (const std::string& name : names) {
+        const keys::KeySpec* entry = nullptr;
+        for (const keys::KeySpec& key : keys::kCatalogue)
+            if (key.name == name) entry = &key;
+        if (entry && entry->kind == keys::KeyKind::Float)
+            w.store.SetFloat(name, 0.25f);
+        else if (entry && entry->kind == keys::KeyKind::String)
+            w.store.SetString(name, "kept");
+        else
+            w.store.SetInt(name, 5500 + n++);
+    }
+    const auto before = w.store.Entries();
+
+    std::string list = std::string(kSelf) + "_3";
+    std::vector<std::string> lines;
+    for (const std::string& name : names) {
+        list += "\n" + name + "_3";
+        lines.push_back(name + "_3");
+    }
+    Start("1", list, lines);
+    CrossPromo::ShowCrossPromotionIcon();
+    w.Wait(2.5 * static_cast<double>(names.size()));  // two cycles and more
+    w.Settle();  // the shown app's picture decoded again: the icon is up to be tapped
+    ASSERT_TRUE(w.button->Click());
+    w.Frames(2);
+
+    for (const auto& [key, value] : before) {
+        if (key == keys::GameToShow) continue;  // the rotation's own key
+        bool found = false;
+        for (const auto& [after, now] : w.store.Entries())
+            if (after == key) {
+                found = true;
+                EXPECT_EQ(now, value) << key;
+            }
+        EXPECT_TRUE(found) << key;
+    }
+    EXPECT_TRUE(w.store.HasKey(keys::PromoMark("PlayerCurrentCoins")));
+}
+
+// A list of ten thousand lines: only the first lines up to the cap are read (one log line
+// says so), a picture is asked for each app among them, and a few transfers run at a time.
+TEST_F(CrossPromoTest, AHugeListIsReadOnlyUpToTheCapWithAFewTransfersAtATime) {
+    std::string list = std::string(kSelf) + "_3";
+    for (int n = 0; n < 10000; ++n) list += "\ncom.app" + std::to_string(n) + "_3";
+    w.Serve("100", list, {});
+    server.Set("/img/com.app0_3", MakePng(4, 4));
+    w.Create();
+    std::size_t most = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        w.Frames(1);
+        most = std::max(most, w.http.activeCount());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    w.Settle();
+    EXPECT_EQ(w.promo->allAppPackages.size(), promo::kMaxListLines - 1);  // less this app
+    EXPECT_LE(most, ImageCache::kMaxTransfers);
+    EXPECT_EQ(server.Hits("/img/com.app198_3"), 1);
+    EXPECT_EQ(server.Hits("/img/com.app199_3"), 0);
+    int logged = 0;
+    for (const auto& e : w.engine.events().Drain())
+        if (e.value("event", "") == "log" &&
+            e.value("line", "").find("10001 lines") != std::string::npos)
+            ++logged;
+    EXPECT_EQ(logged, 1);
+}
+
+// Every app already marked: the first step starts a new cycle, in one pass over the list.
+TEST_F(CrossPromoTest, WithEveryAppMarkedTheFirstStepStartsANewCycle) {
+    std::string list = std::string(kSelf) + "_3";
+    for (int n = 0; n < 150; ++n) {
+        list += "\ncom.app" + std::to_string(n) + "_3";
+        w.store.SetInt(keys::PromoMark("com.app" + std::to_string(n)), 1);
+    }
+    Start("100", list, {});
+    EXPECT_EQ(w.promo->imageLink, "com.app0");
+    EXPECT_EQ(Mark("com.app0"), 1);
+    EXPECT_EQ(Mark("com.app1"), 0);
+    EXPECT_EQ(Mark("com.app149"), 0);
+    EXPECT_EQ(Stored(std::string(keys::GameToShow)), 1);
+}
+
+// With the server gone, a restart shows the last good feed: the kept settings and list, and
+// the cached pictures; the rotation goes on.
+TEST_F(CrossPromoTest, OfflineARestartShowsTheLastGoodFeed) {
+    Start("100", kList, {"com.a_3", "com.b_3"});
+    w.served = {"com.a_3", "com.b_3"};
+    ASSERT_EQ(w.promo->imageLink, "com.a");
+
+    world.reset();
+    for (const char* path : {"/settings", "/list", "/img/com.a_3", "/img/com.b_3"})
+        server.Set(path, Response{.status = 503});
+    world = std::make_unique<PromoWorld>(server, dir.path());
+    PromoWorld& p = *world;
+    p.Create();
+    CrossPromo::ShowCrossPromotionIcon();
+    p.Settle();
+    EXPECT_EQ(p.promo->allAppPackages, (std::vector<std::string>{"com.a_3", "com.b_3"}));
+    EXPECT_EQ(p.promo->imageLink, "com.a");
+    EXPECT_TRUE(p.iconShown());
+    EXPECT_EQ(p.icon->sprite, p.Sprite("com.a_3"));
+    p.Wait(100);
+    EXPECT_EQ(p.promo->imageLink, "com.b");
+    EXPECT_EQ(p.icon->sprite, p.Sprite("com.b_3"));
+}
+
+// A fetch that comes back with a settings text that is no number, or a list with nothing to
+// show, is not kept over the last good one.
+TEST_F(CrossPromoTest, OnlyAGoodFetchIsKept) {
+    Start("100", kList, {"com.a_3", "com.b_3"});
+    world.reset();
+    world = std::make_unique<PromoWorld>(server, dir.path());
+    world->Serve("soon", "\n\n", {});
+    world->Create();
+    world->Settle();
+    EXPECT_EQ(world->promo->imageLink, "");  // this run's settings are no number: it stops
+
+    world.reset();
+    for (const char* path : {"/settings", "/list"}) server.Set(path, Response{.status = 404});
+    world = std::make_unique<PromoWorld>(server, dir.path());
+    world->Create();
+    world->Settle();
+    EXPECT_EQ(world->promo->allAppPackages, (std::vector<std::string>{"com.a_3", "com.b_3"}));
 }
 
 }  // namespace

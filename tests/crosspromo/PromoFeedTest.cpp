@@ -100,5 +100,37 @@ TEST(PromoFeed, FilterTakesTheLastOfSeveralOwnLines) {
     EXPECT_EQ(FilterForCategory(list, "me", category), (Lines{"b_5"}));
 }
 
+// A hostile list of any length costs at most the cap: the lines past it are not even looked at,
+// while the count says how long the list was.
+TEST(PromoFeed, ReadListReadsNoMoreThanTheCap) {
+    std::string body;
+    for (int n = 0; n < 1000; ++n) body += "com.app" + std::to_string(n) + "_1\n";
+    std::size_t total = 0;
+    const Lines lines = ReadList(body, 200, &total);
+    EXPECT_EQ(total, 1001u);  // the trailing line feed ends an empty last line
+    ASSERT_EQ(lines.size(), 200u);
+    EXPECT_EQ(lines.back(), "com.app199_1");
+    EXPECT_EQ(ReadList("a_1\nb_1", 200, &total).size(), 2u);
+    EXPECT_EQ(total, 2u);
+    EXPECT_EQ(ReadList(body).size(), kMaxListLines);
+}
+
+// Two lines with one identifier would share one mark: the later one is left out, as is a line
+// without an identifier.
+TEST(PromoFeed, DistinctAppsLeavesOutLinesThatWouldShareAMark) {
+    struct Case {
+        Lines in, out;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"com.a_1", "com.b_1"}, {"com.a_1", "com.b_1"}},
+             {{"com.a_1", "com.a_1", "com.b_1"}, {"com.a_1", "com.b_1"}},
+             {{"com.a_1", "com.b_1", "com.a_3"}, {"com.a_1", "com.b_1"}},
+             {{"_1", "com.b_1"}, {"com.b_1"}},
+             {{}, {}},
+         }) {
+        EXPECT_EQ(DistinctApps(c.in), c.out) << c.in.size();
+    }
+}
+
 }  // namespace
 }  // namespace ry::promo

@@ -65,7 +65,8 @@ struct PromoWorld {
         return promo;
     }
 
-    // Frames, with a little wall time each, until no request is under way.
+    // Frames, with a little wall time each, until no request is under way and the picture
+    // cache has nothing left to read, decode or place.
     void Settle() {
         // A chain of requests (settings, then the list, then the pictures) leaves a frame or two
         // between one answer and the next request: settled means idle for a run of frames.
@@ -74,7 +75,7 @@ struct PromoWorld {
         while (idle < 10 && std::chrono::steady_clock::now() < give_up) {
             Frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            idle = http.activeCount() > 0 ? 0 : idle + 1;
+            idle = http.activeCount() > 0 || images.busy() ? 0 : idle + 1;
         }
         Frames(1);
     }

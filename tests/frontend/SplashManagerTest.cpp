@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "frontend/MenuLoading.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -18,6 +20,8 @@ protected:
         w.engine.RegisterScene(static_cast<int>(SceneId::Splash), "Splash", [](Engine& e) {
             auto* splash = e.CreateGameObject("SplashManager")->AddComponent<SplashManager>();
             splash->GDPRPanel = e.CreateGameObject("GDPRPanel");
+            splash->AcceptedMark = e.CreateGameObject("AcceptedMark", splash->GDPRPanel.get());
+            splash->DeclinedMark = e.CreateGameObject("DeclinedMark", splash->GDPRPanel.get());
         });
         w.engine.RegisterScene(static_cast<int>(SceneId::Loading), "Loading", [](Engine& e) {
             e.CreateGameObject("MenuLoading")->AddComponent<MenuLoading>();
@@ -30,6 +34,9 @@ protected:
         w.Frames(1);
     }
     GameObject* ConsentPanel() const { return w.engine.Find("GDPRPanel"); }
+    GameObject* Mark(const char* name) const {
+        return w.engine.FindPath(std::string("GDPRPanel/") + name);
+    }
 
     TestWorld w;
 };
@@ -41,26 +48,44 @@ TEST_F(SplashManagerTest, TheConsentPanelWaitsForTheAccept) {
     ASSERT_NE(ConsentPanel(), nullptr);
 }
 
-TEST_F(SplashManagerTest, AcceptingGoesThroughTheLoadingSceneToTheMenu) {
-    Launch();
-    GameObject* panel = ConsentPanel();
-    FindObjectOfType<SplashManager>()->AcceptGDPR();
-    EXPECT_FALSE(panel->activeSelf());
-    w.Frames(1);
-    EXPECT_EQ(w.engine.activeScene(), static_cast<int>(SceneId::Loading));
-    w.Wait(3.1);
-    EXPECT_EQ(w.engine.activeScene(), static_cast<int>(SceneId::Menu));
+// Either answer plays the game just the same.
+TEST_F(SplashManagerTest, EitherAnswerGoesThroughTheLoadingSceneToTheMenu) {
+    for (auto answer : {&SplashManager::AcceptGDPR, &SplashManager::DeclineGDPR}) {
+        Launch();
+        GameObject* panel = ConsentPanel();
+        (FindObjectOfType<SplashManager>()->*answer)();
+        EXPECT_FALSE(panel->activeSelf());
+        w.Frames(1);
+        EXPECT_EQ(w.engine.activeScene(), static_cast<int>(SceneId::Loading));
+        w.Wait(3.1);
+        EXPECT_EQ(w.engine.activeScene(), static_cast<int>(SceneId::Menu));
+    }
 }
 
-TEST_F(SplashManagerTest, EveryLaunchAsksForConsentAgain) {
+// Every launch asks again, whatever was answered before; the panel opens with the last answer
+// chosen, and that answer is what the settings show.
+TEST_F(SplashManagerTest, EveryLaunchAsksForConsentAgainWithTheLastAnswerChosen) {
     Launch();
-    FindObjectOfType<SplashManager>()->AcceptGDPR();
+    EXPECT_FALSE(Mark("AcceptedMark")->activeSelf());
+    EXPECT_FALSE(Mark("DeclinedMark")->activeSelf());
+    FindObjectOfType<SplashManager>()->DeclineGDPR();
     w.Frames(1);
-    EXPECT_TRUE(w.store.Entries().empty()) << "nothing remembers the accept";
+    EXPECT_EQ(w.engine.activeScene(), static_cast<int>(SceneId::Loading));
+    EXPECT_EQ(w.store.GetInt(std::string(keys::AdsConsent), 0), keys::kConsentRefused);
 
     Launch();
     ASSERT_NE(ConsentPanel(), nullptr);
     EXPECT_TRUE(ConsentPanel()->activeSelf());
+    EXPECT_FALSE(Mark("AcceptedMark")->activeSelf());
+    EXPECT_TRUE(Mark("DeclinedMark")->activeSelf());
+    FindObjectOfType<SplashManager>()->AcceptGDPR();
+    w.Frames(1);
+    EXPECT_EQ(w.store.GetInt(std::string(keys::AdsConsent), 0), keys::kConsentGiven);
+
+    Launch();
+    EXPECT_TRUE(ConsentPanel()->activeSelf());
+    EXPECT_TRUE(Mark("AcceptedMark")->activeSelf());
+    EXPECT_FALSE(Mark("DeclinedMark")->activeSelf());
 }
 
 }  // namespace

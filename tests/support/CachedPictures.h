@@ -1,9 +1,12 @@
 #pragma once
 // Pictures placed in an ImageCache the way a cached download arrives: the picture's cache file
-// is written as the cache writes it and then fetched, so the next Poll places it. No server.
+// is written as the cache writes it and then fetched; the cache is polled until its worker has
+// read it and the picture is placed. No server.
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageDownloader.h"
@@ -21,7 +24,11 @@ inline std::string PlaceCached(ImageCache& cache, const std::string& url,
     auto downloader = ImageDownloader::Create();
     downloader->SetUrl(url);
     cache.Fetch(downloader);
-    cache.Poll();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        cache.Poll();
+    } while (cache.busy() && std::chrono::steady_clock::now() < giveUp);
     return ImageCache::SpriteIdFor(url);
 }
 

@@ -116,7 +116,11 @@ using AppOpenLoadCallback =
 class AdMob {
 public:
     virtual ~AdMob() = default;
-    virtual void Initialize(std::function<void(const InitializationStatus&)> onComplete) = 0;
+    // `consent`: the player agreed to personalised ads; without it every ad is requested
+    // non-personalised. A later answer replaces it through SetConsent.
+    virtual void Initialize(bool consent,
+                            std::function<void(const InitializationStatus&)> onComplete) = 0;
+    virtual void SetConsent(bool consent) = 0;
     virtual std::unique_ptr<BannerView> CreateBannerView(std::string adUnitId, AdSize size,
                                                          AdPosition position) = 0;
     virtual std::unique_ptr<InterstitialAd> CreateInterstitialAd(std::string adUnitId) = 0;

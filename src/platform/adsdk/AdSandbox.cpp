@@ -79,6 +79,15 @@ void AdSandbox::Emit(AdNetworkKind network, std::string_view format, std::string
     gameObject().engine().events().Emit(std::move(e));
 }
 
+void AdSandbox::EmitConsent(AdNetworkKind network, std::string_view action, bool consent) {
+    consent_[static_cast<int>(network)] = consent;
+    gameObject().engine().events().Emit({{"event", "ad"},
+                                         {"network", NetworkName(network)},
+                                         {"format", "init"},
+                                         {"action", action},
+                                         {"consent", consent}});
+}
+
 void AdSandbox::Present(std::shared_ptr<AdState> ad, double duration, ShowOutcome outcome) {
     ad->onScreen = true;
     ad->showToken = ++showToken_;

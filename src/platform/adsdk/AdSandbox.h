@@ -5,6 +5,7 @@
 // and reward is an "ad" event (network, format, action, id). Answers are delivered from this
 // component's Update, so never inside the call that asked; a component is kept across scene
 // loads by whoever creates it.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,6 +47,10 @@ public:
     // Ends the newest full-screen ad now with this outcome (Failed: it reports a failure to
     // present). False when none is on screen.
     bool EndNewestAd(ShowOutcome outcome);
+    // The consent a network was last handed (at its initialisation or since); empty before.
+    std::optional<bool> Consent(AdNetworkKind network) const {
+        return consent_[static_cast<int>(network)];
+    }
 
     void Update() override;
     void OnGUI() override;
@@ -58,6 +63,9 @@ public:
     void After(double seconds, Life life, std::function<void()> call, Ref<Object> guard = {});
     void Emit(AdNetworkKind network, std::string_view format, std::string_view action,
               std::string_view id);
+    // An initialisation request ("request") or a later answer ("consent"), with the consent
+    // it carries; the network keeps it for what it loads from then on.
+    void EmitConsent(AdNetworkKind network, std::string_view action, bool consent);
     // Puts an ad on screen until `end` runs, after its duration (or when ended by hand).
     void Present(std::shared_ptr<AdState> ad, double duration, ShowOutcome outcome);
     void AddBanner(std::shared_ptr<AdState> banner);
@@ -90,6 +98,7 @@ private:
     std::vector<Shown> shown_;
     std::vector<std::weak_ptr<AdState>> banners_;
     std::uint64_t showToken_ = 0;
+    std::array<std::optional<bool>, 3> consent_{};
 
     friend struct AdState;
 };

@@ -24,6 +24,7 @@ public:
     virtual void Dispose() = 0;
 
     std::function<void()> onLoad;
+    // A load that failed, and a full-screen ad that was shown but could not be presented.
     std::function<void(const std::string& error)> onError;
     std::function<void()> onImpression;
     std::function<void()> onClick;
@@ -55,7 +56,9 @@ public:
 class AudienceNetwork {
 public:
     virtual ~AudienceNetwork() = default;
-    virtual void Initialize() = 0;
+    // `consent` as for AdMob: without it, ads are not personalised.
+    virtual void Initialize(bool consent) = 0;
+    virtual void SetConsent(bool consent) = 0;
     virtual bool IsInitialized() const = 0;
     virtual std::unique_ptr<AdView> CreateAdView(std::string placementId, AdSize size) = 0;
     virtual std::unique_ptr<InterstitialAd> CreateInterstitialAd(std::string placementId) = 0;

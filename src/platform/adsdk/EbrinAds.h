@@ -49,8 +49,10 @@ public:
 class EbrinAds {
 public:
     virtual ~EbrinAds() = default;
-    virtual void Initialize(std::string gameId, bool testMode,
+    // `consent` as for AdMob: without it, ads are not personalised.
+    virtual void Initialize(std::string gameId, bool testMode, bool consent,
                             InitializationListener* listener) = 0;
+    virtual void SetConsent(bool consent) = 0;
     virtual void Load(std::string placementId, LoadListener* listener) = 0;
     virtual void Show(std::string placementId, ShowListener* listener) = 0;
 };

@@ -183,9 +183,13 @@ public:
 
 }  // namespace
 
+void AdSandbox::AdMobImpl::SetConsent(bool consent) {
+    s_.EmitConsent(kNet, "consent", consent);
+}
+
 void AdSandbox::AdMobImpl::Initialize(
-    std::function<void(const admob::InitializationStatus&)> onComplete) {
-    s_.Emit(kNet, "init", "request", "");
+    bool consent, std::function<void(const admob::InitializationStatus&)> onComplete) {
+    s_.EmitConsent(kNet, "request", consent);
     const SandboxInit init = s_.settings.Init(kNet);
     s_.After(init.latency, {}, [this, init, onComplete] {
         admob::InitializationStatus status;

@@ -9,6 +9,7 @@ namespace {
 
 constexpr AdNetworkKind kNet = AdNetworkKind::Audience;
 constexpr const char* kNoFill = "No fill";
+constexpr const char* kNotPresented = "The ad could not be presented";
 
 // What every Audience Network ad holds. Its answers reach it only while the scene object it is
 // registered with lives, and never once it has been disposed.
@@ -65,6 +66,7 @@ protected:
         const SandboxFormat& b = Behaviour();
         if (b.outcome == ShowOutcome::Failed) {
             Emit("present-failed");
+            After(0, [this] { Fire(this->onError, std::string(kNotPresented)); });
             return;
         }
         Emit("show");
@@ -98,6 +100,7 @@ public:
         state_->end = [this](ShowOutcome outcome) {
             if (outcome == ShowOutcome::Failed) {
                 Emit("present-failed");
+                Fire(onError, std::string(kNotPresented));
                 return;
             }
             Emit("close");
@@ -114,6 +117,7 @@ public:
         state_->end = [this](ShowOutcome outcome) {
             if (outcome == ShowOutcome::Failed) {
                 Emit("present-failed");
+                Fire(onError, std::string(kNotPresented));
                 return;
             }
             if (outcome == ShowOutcome::Completed) {
@@ -129,10 +133,18 @@ public:
 
 }  // namespace
 
-void AdSandbox::AudienceImpl::Initialize() {
-    if (initializing_ || initialized_) return;
+void AdSandbox::AudienceImpl::SetConsent(bool consent) {
+    s_.EmitConsent(kNet, "consent", consent);
+}
+
+void AdSandbox::AudienceImpl::Initialize(bool consent) {
+    if (initializing_ || initialized_) {
+        // Asked again, it only takes the newer answer.
+        SetConsent(consent);
+        return;
+    }
     initializing_ = true;
-    s_.Emit(kNet, "init", "request", "");
+    s_.EmitConsent(kNet, "request", consent);
     const SandboxInit init = s_.settings.Init(kNet);
     s_.After(init.latency, {}, [this, ready = init.ready] {
         initializing_ = false;

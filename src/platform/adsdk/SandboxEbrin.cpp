@@ -26,9 +26,13 @@ std::string_view AdSandbox::EbrinImpl::FormatOf(const std::string& placementId) 
     return it == placements_.end() ? std::string_view("unknown") : FormatName(it->second.format);
 }
 
-void AdSandbox::EbrinImpl::Initialize(std::string /*gameId*/, bool /*testMode*/,
+void AdSandbox::EbrinImpl::SetConsent(bool consent) {
+    s_.EmitConsent(kNet, "consent", consent);
+}
+
+void AdSandbox::EbrinImpl::Initialize(std::string /*gameId*/, bool /*testMode*/, bool consent,
                                       ebrin::InitializationListener* listener) {
-    s_.Emit(kNet, "init", "request", "");
+    s_.EmitConsent(kNet, "request", consent);
     const SandboxInit init = s_.settings.Init(kNet);
     s_.After(
         init.latency, {},

@@ -21,7 +21,9 @@ class AdSandbox::AdMobImpl final : public admob::AdMob {
 public:
     explicit AdMobImpl(AdSandbox& sandbox) : s_(sandbox) {}
 
-    void Initialize(std::function<void(const admob::InitializationStatus&)> onComplete) override;
+    void Initialize(bool consent,
+                    std::function<void(const admob::InitializationStatus&)> onComplete) override;
+    void SetConsent(bool consent) override;
     std::unique_ptr<admob::BannerView> CreateBannerView(std::string adUnitId, admob::AdSize size,
                                                         admob::AdPosition position) override;
     std::unique_ptr<admob::InterstitialAd> CreateInterstitialAd(std::string adUnitId) override;
@@ -38,7 +40,8 @@ class AdSandbox::AudienceImpl final : public audience::AudienceNetwork {
 public:
     explicit AudienceImpl(AdSandbox& sandbox) : s_(sandbox) {}
 
-    void Initialize() override;
+    void Initialize(bool consent) override;
+    void SetConsent(bool consent) override;
     bool IsInitialized() const override { return initialized_; }
     std::unique_ptr<audience::AdView> CreateAdView(std::string placementId,
                                                    audience::AdSize size) override;
@@ -59,8 +62,9 @@ public:
 
     void SetPlacement(std::string placementId, AdFormatKind format);
 
-    void Initialize(std::string gameId, bool testMode,
+    void Initialize(std::string gameId, bool testMode, bool consent,
                     ebrin::InitializationListener* listener) override;
+    void SetConsent(bool consent) override;
     void Load(std::string placementId, ebrin::LoadListener* listener) override;
     void Show(std::string placementId, ebrin::ShowListener* listener) override;
 

@@ -5,5 +5,7 @@
 namespace ry::Debug {
 
 void LogError(std::string_view line);
+// A line that reports no fault (outside input the game cut short, say).
+void Log(std::string_view line);
 
 }  // namespace ry::Debug

@@ -9,6 +9,11 @@ std::shared_ptr<ImageDownloader> ImageDownloader::Create() {
     return std::shared_ptr<ImageDownloader>(new ImageDownloader());
 }
 
+bool ImageDownloader::Ready(std::string_view spriteId) {
+    Engine* engine = Engine::CurrentOrNull();
+    return engine && engine->imageCache() && engine->imageCache()->Want(spriteId);
+}
+
 void ImageDownloader::StartDownload() {
     if (started_) return;
     started_ = true;

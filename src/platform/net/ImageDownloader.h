@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Object.h"
 #include "platform/ui/Image.h"
@@ -32,6 +33,10 @@ public:
 
     const std::string& url() const { return url_; }
     Image* target() const { return target_.get(); }
+
+    // Whether the picture behind a sprite id this placed can be drawn now. A picture the
+    // cache let go of to save memory is decoded again, and this turns true in a later frame.
+    static bool Ready(std::string_view spriteId);
 
 private:
     friend class ImageCache;

@@ -20,4 +20,9 @@ inline constexpr int kMaxPictureSide = 2048;
 std::optional<Picture> DecodePicture(const std::uint8_t* data, std::size_t size,
                                      int maxSide = kMaxPictureSide);
 
+// The same picture, made to fit `fitSide` a side (its shape kept, never enlarged): for a
+// picture drawn small, which keeps only the pixels it is drawn with.
+std::optional<Picture> DecodePictureToFit(const std::uint8_t* data, std::size_t size, int fitSide,
+                                          int maxSide = kMaxPictureSide);
+
 }  // namespace ry

@@ -98,7 +98,7 @@ TEST(AdSandboxTest, AHeldRewardedAdEndsAsTheScriptSays) {
 
 TEST(AdSandboxTest, AnAudienceAdIsHeardOnlyWhileItsObjectLives) {
     Sandbox s;
-    s.sandbox->audienceNetwork().Initialize();
+    s.sandbox->audienceNetwork().Initialize(true);
     s.w.Frames(1);
     ASSERT_TRUE(s.sandbox->audienceNetwork().IsInitialized());
     GameObject* owner = s.w.engine.CreateGameObject("Owner");
@@ -130,7 +130,7 @@ struct Init final : ebrin::InitializationListener {
 TEST(AdSandboxTest, EbrinPlacementsLoadByIdAndGoneListenersHearNothing) {
     Sandbox s;
     Init init;
-    s.sandbox->ebrinAds().Initialize("game", false, &init);
+    s.sandbox->ebrinAds().Initialize("game", false, true, &init);
     s.w.Frames(1);
     ASSERT_TRUE(init.complete);
     auto* listener = s.w.engine.CreateGameObject("Listener")->AddComponent<Listener>();
@@ -143,6 +143,54 @@ TEST(AdSandboxTest, EbrinPlacementsLoadByIdAndGoneListenersHearNothing) {
     s.sandbox->ebrinAds().Load("reward", listener);
     s.w.engine.DestroyImmediate(&listener->gameObject());
     s.w.Frames(2);  // would crash or be caught by the sanitizer if it were called
+}
+
+// What each network was told of the player's consent is in its initialisation request and in
+// every later change, and the network keeps the newest answer.
+TEST(AdSandboxTest, EveryNetworkHearsTheConsentWithItsInitialisationAndLater) {
+    Sandbox s;
+    Init init;
+    s.w.engine.events().Drain();
+    s.sandbox->admob().Initialize(false, [](const admob::InitializationStatus&) {});
+    s.sandbox->audienceNetwork().Initialize(true);
+    s.sandbox->ebrinAds().Initialize("game", false, false, &init);
+    s.sandbox->audienceNetwork().SetConsent(false);
+    std::vector<std::string> heard;
+    for (const auto& e : s.w.engine.events().Drain())
+        if (e.value("event", "") == "ad" && e.value("format", "") == "init")
+            heard.push_back(e.value("network", "") + " " + e.value("action", "") + " " +
+                            (e.contains("consent") ? e["consent"].dump() : "-"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"admob request false", "audience request true",
+                                               "ebrin request false", "audience consent false"}));
+    EXPECT_EQ(s.sandbox->Consent(AdNetworkKind::Audience), false);
+    EXPECT_EQ(s.sandbox->Consent(AdNetworkKind::AdMob), false);
+}
+
+// Audience Network reports an ad that could not be presented through its error callback, or
+// the game would never learn that the ad it showed is not on screen.
+TEST(AdSandboxTest, AnAudienceAdThatCannotBePresentedReportsAnError) {
+    for (bool held : {false, true}) {
+        Sandbox s;
+        auto& format = s.sandbox->settings.Format(AdNetworkKind::Audience, AdFormatKind::Rewarded);
+        if (held)
+            format.duration = SandboxFormat::kHold;
+        else
+            format.outcome = ShowOutcome::Failed;
+        s.sandbox->audienceNetwork().Initialize(true);
+        s.w.Frames(1);
+        GameObject* owner = s.w.engine.CreateGameObject("Owner");
+        auto ad = s.sandbox->audienceNetwork().CreateRewardedVideoAd("placement");
+        ad->Register(*owner);
+        std::vector<std::string> heard;
+        ad->onError = [&](const std::string&) { heard.push_back("error"); };
+        ad->onClose = [&] { heard.push_back("close"); };
+        ad->LoadAd();
+        s.w.Frames(1);
+        ad->Show();
+        if (held) s.sandbox->EndNewestAd(ShowOutcome::Failed);
+        s.w.Frames(1);
+        EXPECT_EQ(heard, std::vector<std::string>{"error"}) << (held ? "held" : "at once");
+    }
 }
 
 TEST(AdSandboxSettingsTest, ASectionOverridesOnlyWhatItNames) {

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageDownloader.h"
+#include "platform/net/KeptText.h"
 #include "platform/ui/Image.h"
 #include "support/TempDir.h"
 #include "support/TestHttpServer.h"
@@ -44,13 +47,15 @@ struct ImageDownloaderTest : ::testing::Test {
         });
         downloader->StartDownload();
     }
-    // Frames until nothing is under way (and the cache's placements ran).
+    // Frames until nothing is under way: no transfer, and nothing left for the cache's worker
+    // (its reads, decodes and writes) or for the cache to place.
     void Settle() {
         auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         do {
             engine.Frame(1.0 / 60);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } while (http.activeCount() > 0 && std::chrono::steady_clock::now() < give_up);
+        } while ((http.activeCount() > 0 || (engine.imageCache() && engine.imageCache()->busy())) &&
+                 std::chrono::steady_clock::now() < give_up);
         engine.Frame(1.0 / 60);
     }
 };
@@ -167,6 +172,113 @@ TEST_F(ImageDownloaderTest, WithoutAnImageCacheNothingHappens) {
     Settle();
     EXPECT_EQ(server.TotalHits(), 0);
     EXPECT_EQ(calls, 0);
+}
+
+// A large icon is kept at the size it is drawn: a 2048 x 1024 picture takes 256 x 128 pixels
+// of memory, while its file keeps what the server sent.
+TEST_F(ImageDownloaderTest, APictureIsKeptDecodedAtTheSizeItIsDrawn) {
+    const std::string png = MakePng(2048, 1024);
+    server.Set("/big.png", png);
+    const std::string url = server.Url("/big.png");
+    Start(url, image);
+    Settle();
+    const Picture* picture = cache.Find(image->sprite);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, ImageCache::kDecodedSide);
+    EXPECT_EQ(picture->height, ImageCache::kDecodedSide / 2);
+    const std::string file = ReadBytes(cache.FileFor(url));
+    EXPECT_EQ(file.substr(file.size() - png.size()), png);
+}
+
+// Only the most recently placed or wanted pictures stay decoded; one that was let go comes back
+// from its file when wanted, without a request.
+TEST_F(ImageDownloaderTest, ALetGoPictureIsDecodedAgainWhenWanted) {
+    const int count = static_cast<int>(ImageCache::kMaxDecoded) + 4;
+    std::vector<Image*> images;
+    for (int n = 0; n < count; ++n) {
+        const std::string path = "/p" + std::to_string(n) + ".png";
+        server.Set(path, MakePng(4, 4));
+        images.push_back(engine.CreateGameObject("h" + std::to_string(n))->AddComponent<Image>());
+        Start(server.Url(path), images.back());
+        Settle();  // one at a time, so the first is the least recently placed
+    }
+    EXPECT_EQ(calls, count);
+    EXPECT_EQ(cache.pictureCount(), ImageCache::kMaxDecoded);
+    const std::string first = images.front()->sprite;
+    ASSERT_EQ(first, ImageCache::SpriteIdFor(server.Url("/p0.png")));
+    EXPECT_EQ(cache.Find(first), nullptr);
+    EXPECT_FALSE(cache.Want(first));
+    Settle();
+    EXPECT_TRUE(cache.Want(first));
+    ASSERT_NE(cache.Find(first), nullptr);
+    EXPECT_EQ(cache.Find(first)->width, 4);
+    EXPECT_EQ(cache.pictureCount(), ImageCache::kMaxDecoded);
+    EXPECT_EQ(server.Hits("/p0.png"), 1);
+    // Coming back, it let the least recent of the others go.
+    const int oldestKept = count - static_cast<int>(ImageCache::kMaxDecoded);
+    EXPECT_EQ(cache.Find(images[oldestKept]->sprite), nullptr);
+    EXPECT_NE(cache.Find(images[oldestKept + 1]->sprite), nullptr);
+}
+
+// However many pictures are asked for at once, a few transfers run; the rest wait their turn.
+TEST_F(ImageDownloaderTest, AtMostAFewTransfersRunAtOnce) {
+    const int count = 12;
+    for (int n = 0; n < count; ++n) {
+        const std::string path = "/q" + std::to_string(n) + ".png";
+        server.Set(path, MakePng(4, 4));
+        Start(server.Url(path), engine.CreateGameObject("q")->AddComponent<Image>());
+    }
+    std::size_t most = 0;
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((http.activeCount() > 0 || cache.busy()) && std::chrono::steady_clock::now() < give_up) {
+        engine.Frame(1.0 / 60);
+        most = std::max(most, http.activeCount());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(calls, count);
+    EXPECT_GT(most, 0u);
+    EXPECT_LE(most, ImageCache::kMaxTransfers);
+}
+
+// A cached file that is not this address's picture (another format's header, garbage) is
+// removed, not kept for good: with the server gone it is found to be bad again and again.
+TEST_F(ImageDownloaderTest, ACachedFileWithAForeignHeaderIsRemoved) {
+    const std::string url = server.Url("/gone.png");
+    std::filesystem::create_directories(cache.dir());
+    for (const std::string& bytes :
+         {std::string("RYPIC0\n") + MakePng(4, 4), std::string("garbage"), std::string()}) {
+        WriteBytes(cache.FileFor(url), bytes);
+        Start(url, image);
+        Settle();
+        EXPECT_FALSE(std::filesystem::exists(cache.FileFor(url))) << bytes.size();
+    }
+    EXPECT_EQ(calls, 0);
+}
+
+// The feed's texts kept beside the pictures: a later run reads them back; an address never
+// kept, or a file that is not its text, reads as nothing (the bad file is removed).
+TEST_F(ImageDownloaderTest, KeptTextsAreReadBackByALaterRun) {
+    KeptText::Keep("http://promo/list", "com.a_1\ncom.b_1");
+    KeptText::Keep("http://promo/settings", "30");
+    Settle();
+
+    ImageCache later{http, dir / "images"};
+    engine.SetImageCache(&later);
+    WriteBytes(later.TextFileFor("http://promo/torn"), "RYTXT1\n999\nhttp://promo/torn");
+    auto list = KeptText::Read("http://promo/list");
+    auto settings = KeptText::Read("http://promo/settings");
+    auto never = KeptText::Read("http://promo/never");
+    auto torn = KeptText::Read("http://promo/torn");
+    EXPECT_FALSE(list->done());
+    Settle();
+    ASSERT_TRUE(list->done() && settings->done() && never->done() && torn->done());
+    EXPECT_TRUE(list->found());
+    EXPECT_EQ(list->text(), "com.a_1\ncom.b_1");
+    EXPECT_EQ(settings->text(), "30");
+    EXPECT_FALSE(never->found());
+    EXPECT_FALSE(torn->found());
+    EXPECT_FALSE(std::filesystem::exists(later.TextFileFor("http://promo/torn")));
+    engine.SetImageCache(&cache);
 }
 
 }  // namespace

@@ -247,5 +247,32 @@ TEST(PictureDecoder, AcceptsFillBytesAndSegmentsItSkipsWithThePictureUnchanged) 
     }
 }
 
+// A picture drawn small keeps only the pixels it is drawn with: scaled down to fit, its shape
+// kept; one that fits already is left as it is.
+TEST(PictureDecoder, DecodeToFitScalesDownToTheSideKeepingTheShape) {
+    struct Case {
+        int w, h, fit, outW, outH;
+    };
+    for (const Case& c : {Case{2048, 2048, 256, 256, 256}, Case{2048, 1024, 256, 256, 128},
+                          Case{600, 1200, 256, 128, 256}, Case{2048, 1, 256, 256, 1},
+                          Case{100, 50, 256, 100, 50}, Case{256, 256, 256, 256, 256}}) {
+        const std::string png = MakePng(c.w, c.h, 200, 100, 50);
+        auto p = DecodePictureToFit(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(),
+                                    c.fit);
+        ASSERT_TRUE(p) << c.w << "x" << c.h;
+        EXPECT_EQ(p->width, c.outW) << c.w << "x" << c.h;
+        EXPECT_EQ(p->height, c.outH) << c.w << "x" << c.h;
+        ASSERT_EQ(p->rgba.size(), static_cast<std::size_t>(c.outW) * c.outH * 4);
+        // A flat colour stays that colour.
+        EXPECT_NEAR(p->rgba[0], 200, 2);
+        EXPECT_NEAR(p->rgba[1], 100, 2);
+        EXPECT_NEAR(p->rgba[2], 50, 2);
+        EXPECT_EQ(p->rgba[3], 255);
+    }
+    const std::string text = "no picture";
+    EXPECT_FALSE(
+        DecodePictureToFit(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 256));
+}
+
 }  // namespace
 }  // namespace ry::test

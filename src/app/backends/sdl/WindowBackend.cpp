@@ -481,17 +481,6 @@ void WindowBackend::AddCommands(ScriptRunner& runner, Game& game) {
         backend.window().PushAppEvent(it->second);
         runner.RunFrames(1);
     });
-    runner.AddCommand("frame-stats", "frame-stats", [&runner, &game](ScriptArgs& a) {
-        a.End();
-        const FrameStats times = game.TakeFrameStats();
-        auto ms = [](double v) { return std::round(v * 1000) / 1000; };
-        nlohmann::ordered_json stats;
-        stats["frames"] = times.frames;
-        stats["median_ms"] = ms(times.median);
-        stats["p99_ms"] = ms(times.p99);
-        stats["max_ms"] = ms(times.max);
-        runner.PrintJson(stats);
-    });
 }
 
 std::unique_ptr<Game> OpenWindowGame(const CommandLine& commandLine, bool scripted,

@@ -55,7 +55,7 @@ public:
     // What the last frame drew, and how long making that list took.
     const DrawListBuilder& drawList() const { return drawList_; }
 
-    // `screenshot FILE`, `frame-stats`, `gl`, the touch commands (`touch`, `tap`, `pads`,
+    // `screenshot FILE`, `gl`, the touch commands (`touch`, `tap`, `pads`,
     // `touch-pilot`) and `app-event`.
     static void AddCommands(ScriptRunner& runner, Game& game);
 

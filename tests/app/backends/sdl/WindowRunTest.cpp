@@ -118,10 +118,13 @@ void CheckBattleFrames(const fs::path& dir) {
         EXPECT_LT(top, 0.95) << name;
     }
 
-    // The consent panel's green ACCEPT button, and the menu's PLAY, each with white words.
+    // The consent panel's blue NO, THANKS and green ACCEPT buttons, and the menu's PLAY, each
+    // with white words.
     Picture splash(dir / "splash.png");
-    EXPECT_GT(splash.Near(480, 515, 800, 585, 0x27, 0xAE, 0x60, 80), 5000);
-    EXPECT_GT(splash.Near(580, 535, 700, 565, 0xFF, 0xFF, 0xFF, 60), 100);
+    EXPECT_GT(splash.Near(335, 515, 610, 585, 0x2E, 0x86, 0xC1, 80), 5000);
+    EXPECT_GT(splash.Near(400, 535, 545, 565, 0xFF, 0xFF, 0xFF, 60), 100);
+    EXPECT_GT(splash.Near(670, 515, 945, 585, 0x27, 0xAE, 0x60, 80), 5000);
+    EXPECT_GT(splash.Near(760, 535, 850, 565, 0xFF, 0xFF, 0xFF, 60), 100);
     Picture menu(dir / "menu.png");
     EXPECT_GT(menu.Near(480, 275, 800, 380, 0x27, 0xAE, 0x60, 80), 5000);
     EXPECT_GT(menu.Near(590, 305, 690, 345, 0xFF, 0xFF, 0xFF, 60), 100);
