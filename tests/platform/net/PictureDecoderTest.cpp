@@ -269,6 +269,20 @@ TEST(PictureDecoder, DecodeToFitScalesDownToTheSideKeepingTheShape) {
         EXPECT_NEAR(p->rgba[2], 50, 2);
         EXPECT_EQ(p->rgba[3], 255);
     }
+    // A JPEG is decoded at a reduced scale first, then filtered to the side.
+    for (const Case& c : {Case{2048, 1024, 256, 256, 128}, Case{1000, 1000, 256, 256, 256},
+                          Case{200, 100, 256, 200, 100}}) {
+        const std::string jpeg = MakeJpeg(c.w, c.h);
+        auto p = DecodePictureToFit(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(),
+                                    c.fit);
+        ASSERT_TRUE(p) << c.w << "x" << c.h;
+        EXPECT_EQ(p->width, c.outW) << c.w << "x" << c.h;
+        EXPECT_EQ(p->height, c.outH) << c.w << "x" << c.h;
+    }
+    // A picture cut short is refused here too, even where the rows it kept would fill the fit.
+    const std::string cut = MakePng(1024, 1024, 10, 20, 30);
+    EXPECT_FALSE(DecodePictureToFit(reinterpret_cast<const std::uint8_t*>(cut.data()),
+                                    cut.size() - 12, 256));
     const std::string text = "no picture";
     EXPECT_FALSE(
         DecodePictureToFit(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 256));
