@@ -35,6 +35,8 @@ enum class Key {
     C,
     Space,
     Escape,
+    P,
+    F9,
     F11,
     Backspace,
     Return
