@@ -500,14 +500,29 @@ ReplayFile ReplayFile::Decode(std::string_view bytes) {
     }
     if (packing != kZlib) throw ReplayError("the recording is packed in an unknown way");
     std::string body(static_cast<std::size_t>(size), '\0');
-    uLongf unpacked = static_cast<uLongf>(size);
-    uLong used = static_cast<uLong>(rest.size());
-    const int rc = uncompress2(reinterpret_cast<Bytef*>(body.data()), &unpacked,
-                               reinterpret_cast<const Bytef*>(rest.data()), &used);
-    if (rc == Z_BUF_ERROR) throw ReplayError("the recording unpacks larger than it says");
-    if (rc != Z_OK) throw ReplayError("the recording is damaged (it does not unpack)");
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) throw ReplayError("out of memory");
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(rest.data()));
+    z.avail_in = static_cast<uInt>(rest.size());
+    // One byte of room past the size said, to see a body that goes on beyond it.
+    char spare = 0;
+    z.next_out = reinterpret_cast<Bytef*>(body.data());
+    z.avail_out = static_cast<uInt>(body.size());
+    int rc = inflate(&z, Z_FINISH);
+    if (rc == Z_BUF_ERROR && z.avail_out == 0) {
+        z.next_out = reinterpret_cast<Bytef*>(&spare);
+        z.avail_out = 1;
+        rc = inflate(&z, Z_FINISH);
+    }
+    const std::uint64_t unpacked = z.total_out;
+    const uInt left = z.avail_in;
+    inflateEnd(&z);
+    if (unpacked > size) throw ReplayError("the recording unpacks larger than it says");
+    if (rc == Z_BUF_ERROR && left == 0)
+        throw ReplayError("the file is cut short: the recording stops before its end");
+    if (rc != Z_STREAM_END) throw ReplayError("the recording is damaged (it does not unpack)");
     if (unpacked != size) throw ReplayError("the recording unpacks smaller than it says");
-    if (used != rest.size()) throw ReplayError("bytes follow the end of the recording");
+    if (left != 0) throw ReplayError("bytes follow the end of the recording");
     return ReadBody(body);
 }
 

@@ -168,9 +168,10 @@ TEST(ReplayFileTest, AStoredFileWithAnyChangedByteReadsOrIsRefusedButNeverOverru
             std::string damaged = whole;
             damaged[at] = static_cast<char>(value);
             try {
-                const ReplayFile f = ReplayFile::Decode(damaged);
-                // What reads is a recording that writes back to what was read.
-                EXPECT_EQ(ReplayFile::Decode(f.Encode(false)), f) << "byte " << at;
+                const std::string again = ReplayFile::Decode(damaged).Encode(false);
+                // What reads is a recording that writes back to what was read (bytes, not
+                // values: a changed float may have become a NaN, unequal to itself).
+                EXPECT_EQ(ReplayFile::Decode(again).Encode(false), again) << "byte " << at;
             } catch (const ReplayError&) {
             }
         }

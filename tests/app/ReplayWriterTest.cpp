@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@ ReplayFile Battle(int scene, int level) {
     f.scene = scene;
     f.level = level;
     f.frames = {{1, 1.0 / 60.0}};
+    std::ostringstream random;
+    random << std::mt19937();
+    f.random = random.str();
     return f;
 }
 
