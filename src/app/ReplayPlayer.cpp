@@ -63,6 +63,8 @@ void ReplayPlayer::CheckPlayable(const ReplayFile& replay, const std::string& co
         replay.scene != static_cast<int>(SceneId::WhirlPool))
         throw ReplayError("it holds no battle (scene " + std::to_string(replay.scene) + ")");
     if (replay.frames.empty()) throw ReplayError("it holds no frame");
+    if (replay.time.fixedDeltaTime != static_cast<float>(EngineConfig{}.fixedDeltaTime))
+        throw ReplayError("its physics stepped at another rate");
 }
 
 void ReplayPlayer::Start() {

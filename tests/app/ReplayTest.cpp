@@ -129,7 +129,10 @@ Replayed Replay(const ReplayFile& replay, const std::function<void(Game&)>& betw
     return result;
 }
 
+// Also noted in the test's report (--gtest_output): the replay's size and its end digest.
 void ExpectSameBattle(const ReplayFile& recorded, const Replayed& replayed) {
+    ::testing::Test::RecordProperty("replay_bytes", static_cast<int>(recorded.Encode().size()));
+    ::testing::Test::RecordProperty("digest", DigestText(recorded.finalDigest));
     EXPECT_EQ(replayed.departure, "");
     EXPECT_EQ(replayed.battle.digests, recorded.digests);
     EXPECT_EQ(DigestText(replayed.battle.finalDigest), DigestText(recorded.finalDigest));
@@ -183,8 +186,6 @@ TEST(ReplayTest, AScriptedBattleReplaysToTheSameStateEverySecond) {
     ASSERT_TRUE(fs::exists(kept));
     const ReplayFile own = ReplayFile::Decode(test::ReadBytes(kept));
     EXPECT_EQ(own.finalDigest, recorded.finalDigest);
-    ::testing::Test::RecordProperty("replay_bytes", static_cast<int>(fs::file_size(kept)));
-    ::testing::Test::RecordProperty("digest", DigestText(recorded.finalDigest));
 }
 
 TEST(ReplayTest, AReplayGivenOtherControlsNamesTheSecondItDepartsAt) {
