@@ -69,7 +69,8 @@ Game::Game(const GameSetup& setup, std::ostream& err)
 
     engine_ = std::make_unique<Engine>(EngineConfig{.seed = setup.seed});
     // A scripted run is automation: the addresses it opens show in the event log, and no
-    // browser or store app pops up on the machine that runs the tests.
+    // browser or store app pops up on the machine that runs the tests. A replay opens nothing
+    // a second time.
     device_ = std::make_unique<DesktopDevice>(engine_->events(), std::move(settings),
                                               setup.headless || setup.replay ? "true" : "xdg-open");
     engine_->SetStore(store_.get());
