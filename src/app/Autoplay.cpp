@@ -9,6 +9,7 @@
 #include "app/AutoPilot.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/GameInputs.h"
 #include "app/RealTimeLoop.h"
 #include "app/backends/sdl/WindowBackend.h"
 #include "battle/GameManager.h"
@@ -69,7 +70,7 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err, bo
             err << "ramyard: autoplay: no battle to play\n";
             return 1;
         }
-        car->gameObject().AddComponent<AutoPilot>();
+        SeatAutoPilot(engine, *car);
         const int levelMode = prefs.GetInt(keys::CurrentMode, 0);
         const int level = gm->CurrentLevel;
         auto* manager = gm->Levels[static_cast<std::size_t>(level)]->GetComponent<LevelManager>();

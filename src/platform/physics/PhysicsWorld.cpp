@@ -698,6 +698,12 @@ Vec3 PhysicsWorld::VelocityOf(const GameObject& object) {
     return Ry(body->rigid()->getLinearVelocity());
 }
 
+Vec3 PhysicsWorld::BuiltVelocityOf(const GameObject& object) const {
+    Body* body = impl_->BodyAtOrAbove(object);
+    if (!body || !body->rigid()) return {};
+    return Ry(body->rigid()->getLinearVelocity());
+}
+
 void PhysicsWorld::AddExtender(std::unique_ptr<BodyExtender> extender) {
     impl_->extenders.push_back(std::move(extender));
 }

@@ -62,6 +62,9 @@ public:
     // Places a body (any object of it) and stops it; an object without a body just moves.
     void Teleport(GameObject& object, Vec3 position, Quat rotation);
     Vec3 VelocityOf(const GameObject& object);
+    // The same for a body the world has already built, zero for one still waiting to join:
+    // a look that leaves the world exactly as it was (VelocityOf builds the waiting bodies).
+    Vec3 BuiltVelocityOf(const GameObject& object) const;
 
     // Extends the moving bodies built from now on (add it before the scene's bodies join);
     // kept for the world's life, asked in the order added.

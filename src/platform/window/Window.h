@@ -40,6 +40,8 @@ enum class Key {
     C,
     Space,
     Escape,
+    P,
+    F9,
     F11,
     Backspace,
     Return

@@ -12,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/GameInputs.h"
 #include "app/PhysicsWorldQueries.h"
 #include "app/PlayerInput.h"
 #include "app/RealTimeLoop.h"
@@ -53,8 +54,8 @@ void SliderTo(Engine& engine, Slider& slider, float x, int w, int h) {
     const Rect r = RectTransform::ScreenRectOf(slider.gameObject(), w, h);
     const float t = r.width > 0 ? std::clamp((x - r.x) / r.width, 0.0f, 1.0f) : 0;
     const float value = slider.minValue + (slider.maxValue - slider.minValue) * t;
-    engine.QueueInput([s = Ref<Slider>(&slider), value] {
-        if (s && s->IsInteractable()) s->SetValue(value);
+    engine.QueueInput([&engine, s = Ref<Slider>(&slider), value] {
+        if (s && s->IsInteractable()) SlideWidget(engine, *s, value);
     });
 }
 
@@ -110,8 +111,8 @@ void WindowBackend::Focus(GameObject* field) {
     if (focused_.get() == field) return;
     if (GameObject* old = focused_.get())
         if (auto* f = old->GetComponent<InputField>())
-            old->engine().QueueInput([f = Ref<InputField>(f)] {
-                if (f) f->EndEdit();
+            old->engine().QueueInput([&engine = old->engine(), f = Ref<InputField>(f)] {
+                if (f) EndEditing(engine, *f);
             });
     focused_ = field;
     window_->SetTextInput(field != nullptr);
@@ -155,7 +156,10 @@ void WindowBackend::Pointer(Game& game, const WindowEvent& e) {
             if (!dynamic_cast<Slider*>(control)) {
                 const float x = e.x, y = e.y;
                 const int w = width_, h = height_;
-                engine.QueueInput([&engine, x, y, w, h] { UI::Click(engine, x, y, w, h); });
+                engine.QueueInput([&engine, x, y, w, h] {
+                    if (Selectable* target = UI::ClickTarget(engine, x, y, w, h))
+                        PressWidget(engine, *target);
+                });
             }
             break;
         }
@@ -172,8 +176,8 @@ void WindowBackend::Key(Game& game, const WindowEvent& e) {
     if (!down || (e.repeat && e.key != Key::Backspace)) return;
     if (auto* field = focused_ ? focused_->GetComponent<InputField>() : nullptr) {
         if (e.key == Key::Backspace) {
-            engine.QueueInput([f = Ref<InputField>(field)] {
-                if (f) f->SetText(DropLastCodepoint(f->text()));
+            engine.QueueInput([&engine, f = Ref<InputField>(field)] {
+                if (f) TypeText(engine, *f, DropLastCodepoint(f->text()));
             });
             return;
         }
@@ -186,6 +190,10 @@ void WindowBackend::Key(Game& game, const WindowEvent& e) {
     switch (e.key) {
         case Key::F11:
             window_->SetFullscreen(!window_->fullscreen());
+            break;
+        case Key::F9:
+            // For a bug report: the battle so far, kept beside the battles' own replays.
+            game.KeepBattleSoFar();
             break;
         case Key::Escape:
             PressNamed(engine, backButtons_);
@@ -250,12 +258,20 @@ void WindowBackend::PollInput(Game& game) {
             case WindowEvent::Type::Text:
                 if (scripted_) break;
                 if (auto* field = focused_ ? focused_->GetComponent<InputField>() : nullptr)
-                    engine.QueueInput([f = Ref<InputField>(field), text = e.text] {
-                        if (f) f->SetText(f->text() + text);
+                    engine.QueueInput([&engine, f = Ref<InputField>(field), text = e.text] {
+                        if (f) TypeText(engine, *f, f->text() + text);
                     });
                 break;
             case WindowEvent::Type::KeyDown:
             case WindowEvent::Type::KeyUp:
+                if (viewer_) {
+                    if (e.type != WindowEvent::Type::KeyDown || e.repeat) break;
+                    if (e.key == Key::F11)
+                        window_->SetFullscreen(!window_->fullscreen());
+                    else
+                        viewer_(e.key);
+                    break;
+                }
                 if (!scripted_) Key(game, e);
                 break;
             default:
@@ -272,7 +288,7 @@ void WindowBackend::SetBackground(Game& game, bool away) {
     Engine& engine = game.engine();
     if (away == engine.applicationPaused()) return;
     // Components hear OnApplicationPause; going away, the store commits and folds its log.
-    engine.SetApplicationPaused(away);
+    SetAppPaused(engine, away);
     if (audio_) audio_->SetPaused(away);
     presses_.clear();
     keys_ = {};
@@ -484,8 +500,8 @@ void WindowBackend::AddCommands(ScriptRunner& runner, Game& game) {
 }
 
 std::unique_ptr<Game> OpenWindowGame(const CommandLine& commandLine, bool scripted,
-                                     std::ostream& err) {
-    const GameSetup setup = SetupFor(commandLine);
+                                     std::ostream& err, const std::optional<GameSetup>& given) {
+    const GameSetup setup = given ? *given : SetupFor(commandLine);
     ContentLibrary content;
     InputMap input = ReadInputMap(content);
     WindowOptions options;

@@ -5,6 +5,7 @@
 // in the window behaves as it does headless.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/Backend.h"
+#include "app/Game.h"
 #include "app/InputMap.h"
 #include "app/PlayerInput.h"
 #include "app/backends/sdl/DrivingInput.h"
@@ -51,6 +53,9 @@ public:
     Window& window() { return *window_; }
     // Off for a demo, where the bot drives and on-screen pads would only hide the view.
     void ShowTouchPads(bool show) { touchPads_ = show; }
+    // The window shows a replay: nothing of the viewer's reaches the game (as with a script),
+    // and each key pressed goes to `keys` instead (F11 still switches full screen).
+    void SetViewer(std::function<void(ry::Key)> keys) { viewer_ = std::move(keys); }
     const GlRenderer& renderer() const { return *renderer_; }
     // What the last frame drew, and how long making that list took.
     const DrawListBuilder& drawList() const { return drawList_; }
@@ -103,6 +108,7 @@ private:
     CarControls held_;      // what the keys, pads and controller held at the last poll
     int heldPointers_ = 0;  // pointers down off the UI at the last poll
     PadHold pilotHold_;
+    std::function<void(ry::Key)> viewer_;
 };
 
 // The windowed game from a parsed command line (without --headless): with --script, the
@@ -113,8 +119,10 @@ int RunWindow(const CommandLine& commandLine, std::ostream& out, std::ostream& e
 
 // The game of a command line in a window: the config is read first, then the window opens
 // (without a display nothing else is touched), then the game starts on it, with the input
-// mapping of the content. Throws what fails (bad config, no window, an unusable store).
+// mapping of the content. `setup` stands in for the command line's (a replay's game). Throws
+// what fails (bad config, no window, an unusable store).
 std::unique_ptr<Game> OpenWindowGame(const CommandLine& commandLine, bool scripted,
-                                     std::ostream& err);
+                                     std::ostream& err,
+                                     const std::optional<GameSetup>& setup = std::nullopt);
 
 }  // namespace ry
