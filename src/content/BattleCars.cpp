@@ -87,7 +87,10 @@ void SetUpController(CarController& car, float maxSpeed, const HandlingDef& h,
     car.maxSpeed = maxSpeed;
     car.engineForce = h.engineForce;
     car.grip = h.grip;
+    car.rearGrip = h.rearGrip;
+    car.maxSlide = h.maxSlide;
     car.maxSteer = h.maxSteer;
+    car.lockFadeSpeed = h.lockFadeSpeed;
     car.suspensionStiffness = h.suspensionStiffness;
     car.suspensionDamping = h.suspensionDamping;
     car.suspensionCompression = h.suspensionCompression;

@@ -196,7 +196,10 @@ HandlingDef HandlingOf(const ContentNode& node) {
     HandlingDef h;
     h.engineForce = node["engine_force"].Float(1, 1e6f);
     h.grip = node["grip"].Float(0.05f, 20);
+    h.rearGrip = node["rear_grip"].Float(0.2f, 5);
+    h.maxSlide = node["max_slide"].Float(1, 90);
     h.maxSteer = node["max_steer"].Float(1, 60);
+    h.lockFadeSpeed = node["lock_fade_speed"].Float(1, kMaxSpeed);
     const ContentNode s = node["suspension"];
     h.suspensionStiffness = s["stiffness"].Float(1, 500);
     h.suspensionDamping = s["damping"].Float(0, 100);

@@ -40,7 +40,10 @@ struct CarBodyDef {
 struct HandlingDef {
     float engineForce = 9000;  // N
     float grip = 2;            // tyre friction
-    float maxSteer = 32;       // degrees
+    float rearGrip = 1;        // the rear tyres' share of it
+    float maxSlide = 90;       // degrees the tail may slide out
+    float maxSteer = 32;       // degrees, standing
+    float lockFadeSpeed = 20;  // m/s at which the lock is half the standing one
     float suspensionStiffness = 28;
     float suspensionDamping = 4;
     float suspensionCompression = 2.5f;
