@@ -4,6 +4,7 @@
 
 #include "battle/BattleRules.h"
 #include "battle/HealthManager.h"
+#include "battle/LeavesWreck.h"
 #include "content/BattleParts.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -167,7 +168,7 @@ Prefab PlayerCarPrefab(const PlayerCarsDef& cars, const PlayerCarDef& car) {
 
 Prefab EnemyPrefab(const std::string& name, const EnemyKindDef& kind, const EnemiesDef& enemies,
                    float minCollisionForce, float speed, float aggression) {
-    return {name, [kind, bar = enemies.healthBar, minCollisionForce,
+    return {name, [kind, bar = enemies.healthBar, wreck = enemies.wreck, minCollisionForce,
                    topSpeed = kind.aiSpeed * speed, aggression](GameObject& root) {
                 root.SetTag(std::string(tags::Enemy));
                 root.layer = kVehicleLayer;
@@ -196,6 +197,14 @@ Prefab EnemyPrefab(const std::string& name, const EnemyKindDef& kind, const Enem
                 fill->raycastTarget = false;
                 fill->SetFillAmount(1);
                 health->HealthImage = fill;
+
+                auto* remains = root.AddComponent<LeavesWreck>();
+                remains->charColor = wreck.color;
+                remains->burnSeconds = wreck.burnSeconds;
+                remains->sinkSeconds = wreck.sinkSeconds;
+                remains->sinkDepth = wreck.sinkDepth;
+                remains->blastLook = wreck.blast.look;
+                remains->blastSeconds = wreck.blast.duration;
             }};
 }
 

@@ -283,6 +283,13 @@ EnemiesDef LoadEnemies(ContentLibrary& content) {
     def.healthBar.backColor = bar["back_color"].Color();
     def.healthBar.fillSprite = AssetCatalogue::SpriteId(bar["fill_sprite"]);
     def.healthBar.fillColor = bar["fill_color"].Color();
+
+    const ContentNode wreck = root["wreck"];
+    def.wreck.color = wreck["color"].Color();
+    def.wreck.burnSeconds = wreck["burn_seconds"].Float(0, 60);
+    def.wreck.sinkSeconds = wreck["sink_seconds"].Float(0, 60);
+    def.wreck.sinkDepth = wreck["sink_depth"].Float(0, 20);
+    def.wreck.blast = EffectOf(wreck["blast"]);
     return def;
 }
 

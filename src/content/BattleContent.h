@@ -120,9 +120,19 @@ struct HealthBarDef {
     Color fillColor{};
 };
 
+// What a destroyed enemy leaves: its body charred, burning, then sinking out of sight.
+struct WreckDef {
+    Color color{};  // what the paint burns to
+    float burnSeconds = 4;
+    float sinkSeconds = 1.5f;
+    float sinkDepth = 1.5f;
+    EffectDef blast;
+};
+
 struct EnemiesDef {
     std::vector<EnemyKindDef> kinds;
     HealthBarDef healthBar;
+    WreckDef wreck;
 
     const EnemyKindDef* Find(std::string_view id) const;
 };

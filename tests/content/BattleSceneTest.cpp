@@ -262,6 +262,30 @@ TEST_F(BattleSceneTest, ARocketFromTheLauncherDestroysAnEnemyAtFullHealth) {
     EXPECT_TRUE(Ui().RocketBtn->activeSelf()) << "an owned launcher keeps firing";
 }
 
+TEST_F(BattleSceneTest, ARammedEnemyLeavesItsWreckWhileTheKillIsShownAndTheCameraFramesIt) {
+    Play(GameMode::Derby, 1);
+    const Vec3 where = At("DerbyEnemy_1").transform().position();
+    for (int i = RamsToKill("DerbyEnemy_1"); i > 0; --i) Ram("DerbyEnemy_1");
+    ASSERT_EQ(world.engine.FindPath("DerbyEnemy_1"), nullptr);
+    GameObject& wreck = At("DerbyEnemy_1_Wreck");
+    EXPECT_LT(Vec3::Distance(wreck.transform().position(), where), 0.01f);
+    auto* body = wreck.GetComponent<MeshRenderer>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->mesh, "car_brawler");
+    EXPECT_LT(body->color.r + body->color.g + body->color.b, 0.5f) << "burnt";
+    EXPECT_EQ(wreck.GetComponentInChildren<Collider>(), nullptr) << "nothing runs into it";
+    EXPECT_EQ(wreck.GetComponentInChildren<ParticleEffect>()->isPlaying(), true);
+    auto* camera = world.engine.FindObjectOfType<VehicleCamera>();
+    EXPECT_EQ(camera->cameraMode, CameraMode::Cinematic);
+    EXPECT_EQ(camera->cinematicSubject.get(), &wreck);
+
+    world.Wait(4.4);  // the kill has been shown, the slow motion stretching it a little
+    ASSERT_NE(world.engine.FindPath("DerbyEnemy_1_Wreck"), nullptr);
+    EXPECT_EQ(camera->cameraMode, CameraMode::ThirdPerson);
+    world.Wait(2.5);
+    EXPECT_EQ(world.engine.FindPath("DerbyEnemy_1_Wreck"), nullptr) << "sunk and gone";
+}
+
 TEST_F(BattleSceneTest, TwoEnemiesAreBeatenByRammingWithAHealBetween) {
     Play(GameMode::Derby, 1);
     const int rams = RamsToKill("DerbyEnemy_1");

@@ -273,6 +273,28 @@ TEST_F(CameraFollowTest, CinematicCirclesTheCarSlowly) {
     EXPECT_LT(degrees, 90.0f);
 }
 
+TEST_F(CameraFollowTest, CinematicFramesItsSubjectWithTheCar) {
+    camera->SetTarget(car);
+    GameObject* wreck = w.engine.CreateGameObject("Wreck");
+    wreck->transform().SetPosition({22, 0, 5});  // 12 m off the car's flank
+    camera->cinematicSubject = wreck;
+    camera->cameraMode = M::Cinematic;
+    const Vec3 pos = carObject->transform().position();
+    for (int k = 0; k < 60 * 4; ++k) {
+        w.Frames(1);
+        const Vec3 view = (camera->lookAt() - camera->eye()).Normalized();
+        for (Vec3 seen : {pos, wreck->transform().position()}) {
+            const float off = std::acos(
+                std::clamp(Vec3::Dot(view, (seen - camera->eye()).Normalized()), -1.0f, 1.0f));
+            ASSERT_LT(off * 57.29578f, 25.0f) << "out of the picture at frame " << k;
+        }
+    }
+    // With the subject gone it glides back round the car alone.
+    w.engine.Destroy(wreck);
+    w.Wait(2);
+    EXPECT_LT(Vec3::Distance(camera->lookAt(), pos), 0.05f);
+}
+
 // The chase camera against real walls: it never ends up on the far side of one.
 class ChaseWallTest : public ::testing::Test, public VehicleTestScene {
 protected:
