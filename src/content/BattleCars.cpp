@@ -183,9 +183,10 @@ Prefab EnemyPrefab(const std::string& name, const EnemyKindDef& kind, const Enem
                 auto* health = root.AddComponent<HealthManager>();
                 health->damage_mult = kind.damageMult;
 
-                // A small bar floating over the car, in the world rather than on the HUD.
+                // A small bar just over the car's roof, in the world rather than on the HUD.
                 GameObject* back = Child(root, "HealthBar");
-                back->transform().localPosition = bar.offset;
+                back->transform().localPosition = {
+                    0, kind.body.size.y / 2 + bar.aboveRoof + bar.size.y / 2, 0};
                 back->transform().localScale = bar.size;
                 auto* backImage = back->AddComponent<Image>();
                 backImage->sprite = bar.backSprite;

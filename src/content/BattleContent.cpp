@@ -277,7 +277,7 @@ EnemiesDef LoadEnemies(ContentLibrary& content) {
     if (def.kinds.empty()) kinds.Fail("expected at least one enemy kind");
 
     const ContentNode bar = root["health_bar"];
-    def.healthBar.offset = OffsetOf(bar["offset"]);
+    def.healthBar.aboveRoof = bar["above_roof"].Float(0, 10);
     def.healthBar.size = SizeOf(bar["size"]);
     def.healthBar.backSprite = AssetCatalogue::SpriteId(bar["back_sprite"]);
     def.healthBar.backColor = bar["back_color"].Color();

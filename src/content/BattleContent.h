@@ -112,7 +112,7 @@ struct EnemyKindDef {
 };
 
 struct HealthBarDef {
-    Vec3 offset{};
+    float aboveRoof = 0.3f;  // m between the car's roof and the bar's lower edge
     Vec3 size{1, 1, 1};
     std::string backSprite;
     Color backColor{};

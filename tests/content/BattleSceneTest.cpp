@@ -214,6 +214,13 @@ TEST_F(BattleSceneTest, EveryLevelOfBothModesStartsItsOpeningWaveAtItsSpawnPoint
                 EXPECT_NE(enemy.GetComponent<AIDriver>(), nullptr);
                 EXPECT_EQ(enemy.GetComponent<HealthManager>()->HealthImage.get(),
                           At(enemy.name() + "/HealthBar/HealthImage").GetComponent<Image>());
+                // The bar stands just over the roof, not up in the sky.
+                const float roof = enemy.GetComponent<BoxCollider>()->size.y / 2;
+                GameObject& bar = At(enemy.name() + "/HealthBar");
+                const float lower =
+                    bar.transform().localPosition.y - bar.transform().localScale.y / 2 - roof;
+                EXPECT_GT(lower, 0.1f);
+                EXPECT_LT(lower, 0.6f);
             }
             EXPECT_EQ(world.engine.FindPath(def.enemyName + "_" + std::to_string(wave + 1)),
                       nullptr);
