@@ -9,6 +9,7 @@
 
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
+#include "battle/EnemyIndicators.h"
 #include "battle/GameManager.h"
 #include "battle/HealthManager.h"
 #include "battle/LevelManager.h"
@@ -267,6 +268,23 @@ TEST_F(BattleSceneTest, ARocketFromTheLauncherDestroysAnEnemyAtFullHealth) {
     EXPECT_EQ(world.store.GetInt(keys::KillsCount), 1);
     EXPECT_EQ(PlayerHealth().max_health, 100) << "the blast spares the car that fired";
     EXPECT_TRUE(Ui().RocketBtn->activeSelf()) << "an owned launcher keeps firing";
+}
+
+TEST_F(BattleSceneTest, TheHudPointsAtEnemiesOutOfThePictureWithItsNumberedMarkers) {
+    Play(GameMode::Derby, 1);
+    GameObject& holder = Scene("Canvas/GameplayPanel/EnemyIndicators");
+    auto* indicators = holder.GetComponent<EnemyIndicators>();
+    ASSERT_NE(indicators, nullptr);
+    ASSERT_EQ(indicators->markers.size(), 4u);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(indicators->markers[static_cast<std::size_t>(k)].get(),
+                  &Scene("Canvas/GameplayPanel/EnemyIndicators/EnemyMarker_" + std::to_string(k)));
+    // The second enemy of the wave behind the player's car: it is marked.
+    ASSERT_TRUE(world.engine.FindPath("DerbyEnemy_2"));
+    const Vec3 car = At("PlayerCar_1").transform().position();
+    At("DerbyEnemy_2").transform().SetPosition(car - At("PlayerCar_1").transform().forward() * 12);
+    world.Frames(2);
+    EXPECT_TRUE(indicators->markers[0]->activeSelf());
 }
 
 TEST_F(BattleSceneTest, ARammedEnemyLeavesItsWreckWhileTheKillIsShownAndTheCameraFramesIt) {

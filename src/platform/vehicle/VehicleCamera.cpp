@@ -31,7 +31,7 @@ constexpr float kRiseStep = 10.0f * kDegToRad;
 constexpr float kFloorNormal = 0.7f;
 // The cinematic view frames a subject this near the car, and fits both in its picture
 // (half the view's height, with room around them).
-constexpr float kSubjectRange = 40.0f;
+constexpr float kSubjectRange = 25.0f;
 constexpr float kHalfView = 30.0f * kDegToRad;
 constexpr float kFrameRoom = 2.5f;
 // A staged shot ends with the reset that comes when its time is up.
