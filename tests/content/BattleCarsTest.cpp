@@ -251,9 +251,9 @@ TEST_P(CollisionThresholdTest, EveryCarTakesTheContentsThreshold) {
     }
 }
 
-// The content asks for 5 m/s, over the cars' own default of 4: a ram either side of it.
+// The content asks for 4.4 m/s, over the cars' own default of 4: a ram either side of it.
 INSTANTIATE_TEST_SUITE_P(Shipped, CollisionThresholdTest,
-                         ::testing::Values(ThresholdCase{4.75f, false}, ThresholdCase{5.25f, true}),
+                         ::testing::Values(ThresholdCase{4.15f, false}, ThresholdCase{4.65f, true}),
                          [](const auto& info) { return std::to_string(info.index); });
 
 }  // namespace

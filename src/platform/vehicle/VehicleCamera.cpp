@@ -118,17 +118,17 @@ float VehicleCamera::Room(PhysicsWorld* world, Vec3 from, Vec3 out, float reach)
     return std::clamp(hit->distance, 0.0f, reach);
 }
 
-bool VehicleCamera::LineClear(PhysicsWorld* world, Vec3 from, Vec3 eye, Vec3 body) const {
+bool VehicleCamera::LineClear(PhysicsWorld* world, Vec3 from, Vec3 eye, Vec3 car) const {
     if (!world) return true;
-    const GameObject* car = playerCar ? &playerCar->gameObject() : nullptr;
-    if (world->SphereCast(from, eye, wallMargin, car, Solids::Static)) return false;
-    const Vec3 toBody = body - eye;
-    const float length = toBody.Magnitude();
-    return length < 1e-3f || !world->Raycast(eye, toBody, length, car, Solids::Static);
+    const GameObject* own = playerCar ? &playerCar->gameObject() : nullptr;
+    if (world->SphereCast(from, eye, wallMargin, own, Solids::Static)) return false;
+    const Vec3 toCar = car - eye;
+    const float length = toCar.Magnitude();
+    return length < 1e-3f || !world->Raycast(eye, toCar, length, own, Solids::Static);
 }
 
-Vec3 VehicleCamera::Place(PhysicsWorld* world, Vec3 anchor, Vec3 out, float reach,
-                          float elevation) const {
+Vec3 VehicleCamera::Place(PhysicsWorld* world, Vec3 anchor, Vec3 out, float reach, float elevation,
+                          Vec3 car) const {
     const Vec3 from = anchor + Vec3::up() * kLookHeight;
     auto at = [&](float r, float e) {
         return anchor + out * (r * std::cos(e)) + Vec3::up() * (r * std::sin(e));
@@ -148,7 +148,7 @@ Vec3 VehicleCamera::Place(PhysicsWorld* world, Vec3 anchor, Vec3 out, float reac
     // still, until it sees over.
     for (; e <= kSteepest + 1e-4f; e += kRiseStep) {
         const Vec3 eye = fitted(e);
-        if (LineClear(world, from, eye, anchor)) return eye;
+        if (LineClear(world, from, eye, car)) return eye;
     }
     return Keep(world, anchor, fitted(kSteepest));
 }
@@ -195,7 +195,7 @@ Vec3 VehicleCamera::FixedStand(PhysicsWorld* world, Vec3 pos, Vec3 heading) cons
     // Ahead and to either side, whichever leaves it the wider view.
     for (float s : {1.0f, -1.0f}) {
         const Vec3 out = (heading * kFixedAhead + side * (s * kFixedOut)).Normalized();
-        const Vec3 stand = Place(world, pos, out, reach, elevation);
+        const Vec3 stand = Place(world, pos, out, reach, elevation, pos);
         const float room = Vec3::Distance(stand, pos);
         if (room > bestRoom + 1.0f) {
             best = stand;
@@ -217,7 +217,6 @@ void VehicleCamera::LateUpdate() {
 
     const bool snap = cameraMode != lastMode_ || car != lastCar_;
     const float dt = std::max(Time::deltaTime(), 0.0f);
-    modeSeconds_ = snap ? 0.0f : modeSeconds_ + dt;
     lastMode_ = cameraMode;
     lastCar_ = car;
     const float follow = snap ? 1.0f : 1.0f - std::exp(-chaseSmoothing * dt);
@@ -235,7 +234,7 @@ void VehicleCamera::LateUpdate() {
             lookAt_ = pos + Vec3::up() * kLookHeight;
             const float rest = std::atan2(height, distance);
             const Vec3 desired =
-                Place(world, pos, heading * -1.0f, std::hypot(distance, height), rest);
+                Place(world, pos, heading * -1.0f, std::hypot(distance, height), rest, pos);
             eye_ = Keep(world, pos, Vec3::Lerp(eye_, desired, follow));
             rotation = Quat::LookRotation(lookAt_ - eye_);
             break;
@@ -279,26 +278,49 @@ void VehicleCamera::LateUpdate() {
             if (const GameObject* subject = cinematicSubject.get()) {
                 const Vec3 other = subject->transform().position();
                 const float apart = Vec3::Distance(Level(other), Level(pos));
-                if (subject->activeInHierarchy() && apart < kSubjectRange) {
-                    focus = (pos + other) * 0.5f;
+                // Circling the two is circling the point between them; with a pillar between
+                // them that point is in the pillar, and the car alone is circled.
+                const Vec3 between = (pos + other) * 0.5f;
+                const Vec3 lift = Vec3::up() * kLookHeight;
+                const bool open =
+                    !world || !world->SphereCast(pos + lift, between + lift, wallMargin,
+                                                 &car->gameObject(), Solids::Static);
+                if (subject->activeInHierarchy() && apart < kSubjectRange && open) {
+                    focus = between;
                     reach = std::max(reach, (apart / 2 + kFrameRoom) / std::tan(kHalfView));
                 }
             }
             if (snap) {
                 const Vec3 from = Level(eye_ - focus);
-                orbitStart_ = from.Magnitude() > 1e-3f ? std::atan2(from.x, from.z) : 0.0f;
+                orbitAngle_ = from.Magnitude() > 1e-3f ? std::atan2(from.x, from.z) : 0.0f;
+                orbitTurn_ = 1;
                 orbitFocus_ = focus;
                 orbitReach_ = reach;
             } else {
                 orbitFocus_ = Vec3::Lerp(orbitFocus_, focus, follow);
                 orbitReach_ += (reach - orbitReach_) * follow;
             }
-            const float angle = orbitStart_ + modeSeconds_ * kCinematicTurnRate * kDegToRad;
-            const Vec3 around{std::sin(angle), 0, std::cos(angle)};
+            auto aroundAt = [](float a) { return Vec3{std::sin(a), 0, std::cos(a)}; };
             const float rest = std::atan2(height * 1.6f, distance * 1.4f);
             const float slant = orbitReach_ / std::cos(rest);
+            // It circles on while the way ahead is open, and turns back where a wall or a pillar
+            // would stand in the way, so it never passes behind one.
+            if (!snap) {
+                const float next = orbitAngle_ + orbitTurn_ * kCinematicTurnRate * kDegToRad * dt;
+                const Vec3 out = aroundAt(next);
+                const Vec3 from = orbitFocus_ + Vec3::up() * kLookHeight;
+                const Vec3 there =
+                    orbitFocus_ + out * orbitReach_ + Vec3::up() * (slant * std::sin(rest));
+                const bool open = !world || (Room(world, from, out, orbitReach_) >= orbitReach_ &&
+                                             LineClear(world, from, there, pos));
+                if (open)
+                    orbitAngle_ = next;
+                else
+                    orbitTurn_ = -orbitTurn_;
+            }
+            const Vec3 around = aroundAt(orbitAngle_);
             // Risen or closed in on by a wall, it glides there along its circle.
-            const Vec3 placed = Place(world, orbitFocus_, around, slant, rest);
+            const Vec3 placed = Place(world, orbitFocus_, around, slant, rest, pos);
             const Vec3 rel = placed - orbitFocus_;
             const float r = std::max(rel.Magnitude(), 1e-3f);
             const float e = std::asin(std::clamp(rel.y / r, -1.0f, 1.0f));

@@ -72,15 +72,19 @@ public:
 private:
     // Where an eye belongs at `reach` and `elevation` (radians) out from `anchor` along the
     // level direction `out`: raised, then pulled in, as the arena needs, so that it stands
-    // inside the walls, off every collider, with a clear line to `anchor`.
-    Vec3 Place(PhysicsWorld* world, Vec3 anchor, Vec3 out, float reach, float elevation) const;
+    // inside the walls, off every collider, with a clear line to `anchor` and to `car` (the
+    // followed car's middle).
+    Vec3 Place(PhysicsWorld* world, Vec3 anchor, Vec3 out, float reach, float elevation,
+               Vec3 car) const;
     // The same for an eye already chosen (a glide between two good places): brought back
     // inside the walls and out of whatever it would enter.
     Vec3 Keep(PhysicsWorld* world, Vec3 anchor, Vec3 eye) const;
     // How far out from `from`, along the level direction `out`, the eye may stand before a
     // wall (less its margin), up to `reach`.
     float Room(PhysicsWorld* world, Vec3 from, Vec3 out, float reach) const;
-    bool LineClear(PhysicsWorld* world, Vec3 from, Vec3 eye, Vec3 body) const;
+    // Nothing static between `from` and `eye`, with room for the eye, nor between the eye and
+    // `car`.
+    bool LineClear(PhysicsWorld* world, Vec3 from, Vec3 eye, Vec3 car) const;
     // An eye carried on the car (hood, wheel): drawn back towards `inside` out of a wall.
     Vec3 OnTheCar(PhysicsWorld* world, Vec3 inside, Vec3 eye) const;
     Vec3 FixedStand(PhysicsWorld* world, Vec3 pos, Vec3 heading) const;
@@ -91,12 +95,12 @@ private:
     // A new mode or a new car snaps into place instead of gliding across the arena.
     CameraMode lastMode_ = CameraMode::ThirdPerson;
     const CarController* lastCar_ = nullptr;
-    float modeSeconds_ = 0;  // game time in the current mode (the cinematic orbit's clock)
     Vec3 fixedEye_{};
     float fixedBlocked_ = 0;  // seconds the fixed stand has lost sight of the car
-    // The cinematic orbit: where it started, and what it circles, gliding as a subject comes
-    // and goes.
-    float orbitStart_ = 0;
+    // The cinematic orbit: where it is, and what it circles, gliding as a subject comes and
+    // goes.
+    float orbitAngle_ = 0;  // radians round the focus, from +z towards +x
+    float orbitTurn_ = 1;   // which way it circles
     Vec3 orbitFocus_{};
     float orbitReach_ = 0;  // level distance from the focus, walls aside
     float orbitSlant_ = 0;  // and where the walls leave it

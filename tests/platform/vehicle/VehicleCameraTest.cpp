@@ -393,6 +393,11 @@ TEST_P(CameraInTheYardTest, TheCameraStaysInsideClearAndInSightAndGlides) {
     auto* camera = w.engine.CreateGameObject("Camera")->AddComponent<VehicleCamera>();
     camera->SetTarget(car);
     camera->cameraMode = mode;
+    // A wreck on the far side of the pillar: the cinematic view frames it with the car, and
+    // the point between them lies in the pillar when the car backs onto it.
+    GameObject* wreck = w.engine.CreateGameObject("Wreck");
+    wreck->transform().SetPosition({6, 0.6f, 1});
+    camera->cinematicSubject = wreck;
     const GameObject* body = &car->gameObject();
     int frames = 0, hidden = 0;
     for (const Drive& d : drives) {
