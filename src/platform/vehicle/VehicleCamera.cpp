@@ -27,6 +27,13 @@ constexpr float kLookHeight = 1.0f;
 // it, it closes in instead.
 constexpr float kSteepest = 72.0f * kDegToRad;
 constexpr float kRiseStep = 10.0f * kDegToRad;
+// How far the chase camera swings round the car, in degrees, when a wall right behind leaves
+// it no room.
+constexpr float kSwings[] = {40.0f, 70.0f};
+// From this angle down on the car, the chase view tips forwards, up to this much at the
+// steepest.
+constexpr float kSteepFrom = 30.0f * kDegToRad;
+constexpr float kSteepTip = 16.0f * kDegToRad;
 // A hit this level is floor (a bowl, a ramp), not a wall.
 constexpr float kFloorNormal = 0.7f;
 // The cinematic view frames a subject this near the car, and fits both in its picture
@@ -231,11 +238,38 @@ void VehicleCamera::LateUpdate() {
             // Behind the car. Backed onto a wall, it rises over the car and looks down on it
             // rather than stand beyond the wall or on the roof; the glide between places is
             // kept inside too.
-            lookAt_ = pos + Vec3::up() * kLookHeight;
+            const Vec3 middle = pos + Vec3::up() * kLookHeight;
             const float rest = std::atan2(height, distance);
-            const Vec3 desired =
-                Place(world, pos, heading * -1.0f, std::hypot(distance, height), rest, pos);
+            const float reach = std::hypot(distance, height);
+            // Backed so close onto a wall that rising would not keep its reach, it swings out
+            // to the side with the most room, and back behind once there is room again.
+            float swing = 0;
+            if (world &&
+                Room(world, middle, heading * -1.0f, reach) < reach * std::cos(kSteepest)) {
+                float best = -1;
+                for (float degrees : kSwings)
+                    for (float side : {swingSide_, -swingSide_}) {
+                        const Vec3 out =
+                            Quat::AngleAxis(side * degrees, Vec3::up()) * heading * -1.0f;
+                        const float room = Room(world, middle, out, reach);
+                        if (room > best + 0.5f) {
+                            best = room;
+                            swing = side * degrees;
+                        }
+                    }
+                if (swing != 0) swingSide_ = swing > 0 ? 1.0f : -1.0f;
+            }
+            swing_ = snap ? swing : swing_ + (swing - swing_) * follow;
+            const Vec3 behind = Quat::AngleAxis(swing_, Vec3::up()) * heading * -1.0f;
+            const Vec3 desired = Place(world, pos, behind, reach, rest, pos);
             eye_ = Keep(world, pos, Vec3::Lerp(eye_, desired, follow));
+            // Looking down steeply, it tips its view forwards, so that the car sits low in the
+            // picture with what it faces above it.
+            const Vec3 back = middle - eye_;
+            const float steep = std::atan2(-back.y, Level(back).Magnitude());
+            const float tip =
+                kSteepTip * std::clamp((steep - kSteepFrom) / (kSteepest - kSteepFrom), 0.0f, 1.0f);
+            lookAt_ = middle + heading * (back.Magnitude() * std::tan(tip));
             rotation = Quat::LookRotation(lookAt_ - eye_);
             break;
         }

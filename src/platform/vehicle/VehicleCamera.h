@@ -95,6 +95,8 @@ private:
     // A new mode or a new car snaps into place instead of gliding across the arena.
     CameraMode lastMode_ = CameraMode::ThirdPerson;
     const CarController* lastCar_ = nullptr;
+    float swing_ = 0;      // degrees the chase camera has swung round the car
+    float swingSide_ = 1;  // the side it swung to last
     Vec3 fixedEye_{};
     float fixedBlocked_ = 0;  // seconds the fixed stand has lost sight of the car
     // The cinematic orbit: where it is, and what it circles, gliding as a subject comes and

@@ -363,6 +363,7 @@ struct Drive {
 };
 
 constexpr float kYardHalf = 15;
+constexpr float kRad = 3.14159265f / 180;
 
 class CameraInTheYardTest : public ::testing::TestWithParam<CameraMode>, public VehicleTestScene {
 protected:
@@ -419,6 +420,14 @@ TEST_P(CameraInTheYardTest, TheCameraStaysInsideClearAndInSightAndGlides) {
             ++frames;
             if (physics.Raycast(eye, pos - eye, Vec3::Distance(pos, eye), body, Solids::Static))
                 ++hidden;
+            // In the picture of a 16:9 screen, with the view 60 degrees high, clear of its edges.
+            if (mode != CameraMode::Hood && mode != CameraMode::Wheel) {
+                const Vec3 seen = camera->transform().rotation().Inverse() * (pos - eye);
+                const float tall = std::tan(30 * kRad) * 0.9f, wide = tall * 16 / 9;
+                ASSERT_GT(seen.z, 0.0f) << "behind the camera at frame " << k;
+                ASSERT_LT(std::fabs(seen.y / seen.z), tall) << "out of the picture at frame " << k;
+                ASSERT_LT(std::fabs(seen.x / seen.z), wide) << "out of the picture at frame " << k;
+            }
             // The fixed camera cuts to a new stand when it must; the others never jump.
             if (mode != CameraMode::Fixed) {
                 ASSERT_LT(Vec3::Distance(eye, before), 1.0f) << "a jump at frame " << k;
