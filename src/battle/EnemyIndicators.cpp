@@ -85,10 +85,13 @@ void EnemyIndicators::LateUpdate() {
         if (used == markers.size()) break;
         GameObject* marker = markers[used].get();
         if (!marker) break;
-        // As on a map with the view's ahead up: an enemy behind is marked at the bottom, one
-        // out to the side on that side, high or low as it is ahead or behind.
-        const Vec3 offset = health->transform().position() - pose.position;
-        Vec2 toward{Vec3::Dot(offset, side), -Vec3::Dot(offset, ahead)};
+        // In front of the camera, the way the picture would show it past its edge; behind the
+        // camera, as on a map with the view's ahead up: at the bottom, to the side it is on.
+        const Vec3 offset =
+            health->transform().position() + Vec3::up() * kAimHeight - pose.position;
+        const Vec3 local = toView * offset;
+        Vec2 toward = local.z > 0 ? Vec2{local.x, -local.y}
+                                  : Vec2{Vec3::Dot(offset, side), -Vec3::Dot(offset, ahead)};
         if (toward.x * toward.x + toward.y * toward.y < 1e-6f) toward = {0, 1};
         toward = toward * (1 / std::hypot(toward.x, toward.y));
         const float reachX = toward.x != 0 ? (toward.x > 0 ? high.x - middle.x : middle.x - low.x) /

@@ -1,9 +1,9 @@
 #pragma once
 // Where the enemies are that the camera does not show: for each, a disc at the edge of the
-// screen, with an arrow pointing its way as on a map with the view's ahead up (behind is down),
-// coloured by the enemy's health (whole, half, all but gone). The discs are the widgets the scene author hands it;
-// the nearest enemies get them when there are more enemies than discs. It keeps clear of the
-// edges' buttons and touch pads by its margins.
+// screen with an arrow pointing its way (for one behind the camera as on a map with the view's
+// ahead up: down, to its side), coloured by the enemy's health (whole, half, all but gone). The
+// discs are the widgets the scene author hands it; the nearest enemies get them when there are more
+// enemies than discs. It keeps clear of the edges' buttons and touch pads by its margins.
 #include <vector>
 
 #include "platform/engine/Component.h"

@@ -1,6 +1,6 @@
-// Markers at the screen's edge for the enemies the camera does not show: pointing their way as
-// on a map with the view's ahead up, coloured by their health, the nearest first, clear of the
-// touch pads.
+// Markers at the screen's edge for the enemies the camera does not show: pointing their way
+// (behind the camera, as on a map with the view's ahead up), coloured by their health, the
+// nearest first, clear of the touch pads.
 #include "battle/EnemyIndicators.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +83,8 @@ TEST_F(EnemyIndicatorsTest, AnEnemyOutOfThePictureIsMarkedAtTheEdgeItIsOn) {
         {"straight behind", {0, 0, -12}, true, "\u2193", 'b'},
         {"far out to the right", {40, 0, 6}, true, "\u2192", 'r'},
         {"far out to the left", {-40, 0, 6}, true, "\u2190", 'l'},
-        {"out to the left and ahead", {-30, 0, 20}, true, "\u2196", 't'},
+        {"out to the left and ahead", {-30, 0, 20}, true, "\u2190", 'l'},
+        {"just below the picture", {0, 0, 3}, true, "\u2193", 'b'},
         {"behind and to the left", {-10, 0, -18}, true, "\u2199", 'b'},
     };
     for (const Placement& c : cases) {
