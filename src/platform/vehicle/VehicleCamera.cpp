@@ -111,18 +111,19 @@ bool VehicleCamera::EndStaging() {
 
 float VehicleCamera::Room(PhysicsWorld* world, Vec3 from, Vec3 out, float reach) const {
     if (!world || reach <= 0) return reach;
+    // A sphere, not a ray: it keeps its margin off a wall met at a slant too.
+    const GameObject* own = playerCar ? &playerCar->gameObject() : nullptr;
     const float length = reach + wallMargin;
-    auto hit = world->SphereCast(from, from + out * length, wallMargin,
-                                 playerCar ? &playerCar->gameObject() : nullptr, Solids::Static);
+    auto cast = [&](Vec3 start) {
+        return world->SphereCast(start, start + out * length, wallMargin, own, Solids::Static);
+    };
+    auto hit = cast(from);
     // The floor rising ahead (a bowl's side, a ramp) is no wall: look again from over it.
     if (hit && hit->normal.y > kFloorNormal) {
-        const Vec3 over = from + Vec3::up() * (wallMargin * 2);
-        hit = world->SphereCast(over, over + out * length, wallMargin,
-                                playerCar ? &playerCar->gameObject() : nullptr, Solids::Static);
+        hit = cast(from + Vec3::up() * (wallMargin * 2));
         if (hit && hit->normal.y > kFloorNormal) hit.reset();
     }
-    if (!hit) return reach;
-    return std::clamp(hit->distance, 0.0f, reach);
+    return hit ? std::clamp(hit->distance, 0.0f, reach) : reach;
 }
 
 bool VehicleCamera::LineClear(PhysicsWorld* world, Vec3 from, Vec3 eye, Vec3 car) const {
@@ -135,7 +136,7 @@ bool VehicleCamera::LineClear(PhysicsWorld* world, Vec3 from, Vec3 eye, Vec3 car
 }
 
 Vec3 VehicleCamera::Place(PhysicsWorld* world, Vec3 anchor, Vec3 out, float reach, float elevation,
-                          Vec3 car) const {
+                          Vec3 car, float knownRoom) const {
     const Vec3 from = anchor + Vec3::up() * kLookHeight;
     auto at = [&](float r, float e) {
         return anchor + out * (r * std::cos(e)) + Vec3::up() * (r * std::sin(e));
@@ -143,7 +144,8 @@ Vec3 VehicleCamera::Place(PhysicsWorld* world, Vec3 anchor, Vec3 out, float reac
     if (!world) return at(reach, elevation);
     // Walls behind leave this much room: the camera rises to keep its reach above it, and
     // closes in once it looks down as steeply as it will.
-    const float room = Room(world, from, out, reach * std::cos(elevation));
+    const float room =
+        knownRoom >= 0 ? knownRoom : Room(world, from, out, reach * std::cos(elevation));
     auto fitted = [&](float e) {
         const float r = std::min(reach, room / std::max(std::cos(e), 1e-3f));
         return at(r, e);
@@ -244,8 +246,9 @@ void VehicleCamera::LateUpdate() {
             // Backed so close onto a wall that rising would not keep its reach, it swings out
             // to the side with the most room, and back behind once there is room again.
             float swing = 0;
-            if (world &&
-                Room(world, middle, heading * -1.0f, reach) < reach * std::cos(kSteepest)) {
+            const float roomBehind =
+                world ? Room(world, middle, heading * -1.0f, reach * std::cos(rest)) : reach;
+            if (roomBehind < reach * std::cos(kSteepest)) {
                 float best = -1;
                 for (float degrees : kSwings)
                     for (float side : {swingSide_, -swingSide_}) {
@@ -260,8 +263,10 @@ void VehicleCamera::LateUpdate() {
                 if (swing != 0) swingSide_ = swing > 0 ? 1.0f : -1.0f;
             }
             swing_ = snap ? swing : swing_ + (swing - swing_) * follow;
+            if (swing == 0 && std::fabs(swing_) < 0.5f) swing_ = 0;
             const Vec3 behind = Quat::AngleAxis(swing_, Vec3::up()) * heading * -1.0f;
-            const Vec3 desired = Place(world, pos, behind, reach, rest, pos);
+            const Vec3 desired =
+                Place(world, pos, behind, reach, rest, pos, swing_ == 0 ? roomBehind : -1.0f);
             eye_ = Keep(world, pos, Vec3::Lerp(eye_, desired, follow));
             // Looking down steeply, it tips its view forwards, so that the car sits low in the
             // picture with what it faces above it.

@@ -74,16 +74,17 @@ private:
     // level direction `out`: raised, then pulled in, as the arena needs, so that it stands
     // inside the walls, off every collider, with a clear line to `anchor` and to `car` (the
     // followed car's middle).
-    Vec3 Place(PhysicsWorld* world, Vec3 anchor, Vec3 out, float reach, float elevation,
-               Vec3 car) const;
+    // `knownRoom`: the room along `out`, when it has just been measured.
+    Vec3 Place(PhysicsWorld* world, Vec3 anchor, Vec3 out, float reach, float elevation, Vec3 car,
+               float knownRoom = -1) const;
     // The same for an eye already chosen (a glide between two good places): brought back
     // inside the walls and out of whatever it would enter.
     Vec3 Keep(PhysicsWorld* world, Vec3 anchor, Vec3 eye) const;
     // How far out from `from`, along the level direction `out`, the eye may stand before a
     // wall (less its margin), up to `reach`.
     float Room(PhysicsWorld* world, Vec3 from, Vec3 out, float reach) const;
-    // Nothing static between `from` and `eye`, with room for the eye, nor between the eye and
-    // `car`.
+    // Nothing static between `from` and `eye`, with room for the eye all the way, nor between
+    // the eye and `car`.
     bool LineClear(PhysicsWorld* world, Vec3 from, Vec3 eye, Vec3 car) const;
     // An eye carried on the car (hood, wheel): drawn back towards `inside` out of a wall.
     Vec3 OnTheCar(PhysicsWorld* world, Vec3 inside, Vec3 eye) const;
