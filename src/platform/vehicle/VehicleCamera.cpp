@@ -238,8 +238,8 @@ void VehicleCamera::LateUpdate() {
     switch (cameraMode) {
         case CameraMode::ThirdPerson: {
             // Behind the car. Backed onto a wall, it rises over the car and looks down on it
-            // rather than stand beyond the wall or on the roof; the glide between places is
-            // kept inside too.
+            // rather than stand beyond the wall or on the roof, and right against one it swings
+            // round to the side; the glide between places is kept inside too.
             const Vec3 middle = pos + Vec3::up() * kLookHeight;
             const float rest = std::atan2(height, distance);
             const float reach = std::hypot(distance, height);
