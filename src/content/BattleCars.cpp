@@ -4,6 +4,7 @@
 
 #include "battle/BattleRules.h"
 #include "battle/HealthManager.h"
+#include "battle/LeavesWreck.h"
 #include "content/BattleParts.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -87,7 +88,10 @@ void SetUpController(CarController& car, float maxSpeed, const HandlingDef& h,
     car.maxSpeed = maxSpeed;
     car.engineForce = h.engineForce;
     car.grip = h.grip;
+    car.rearGrip = h.rearGrip;
+    car.maxSlide = h.maxSlide;
     car.maxSteer = h.maxSteer;
+    car.lockFadeSpeed = h.lockFadeSpeed;
     car.suspensionStiffness = h.suspensionStiffness;
     car.suspensionDamping = h.suspensionDamping;
     car.suspensionCompression = h.suspensionCompression;
@@ -164,7 +168,7 @@ Prefab PlayerCarPrefab(const PlayerCarsDef& cars, const PlayerCarDef& car) {
 
 Prefab EnemyPrefab(const std::string& name, const EnemyKindDef& kind, const EnemiesDef& enemies,
                    float minCollisionForce, float speed, float aggression) {
-    return {name, [kind, bar = enemies.healthBar, minCollisionForce,
+    return {name, [kind, bar = enemies.healthBar, wreck = enemies.wreck, minCollisionForce,
                    topSpeed = kind.aiSpeed * speed, aggression](GameObject& root) {
                 root.SetTag(std::string(tags::Enemy));
                 root.layer = kVehicleLayer;
@@ -179,9 +183,10 @@ Prefab EnemyPrefab(const std::string& name, const EnemyKindDef& kind, const Enem
                 auto* health = root.AddComponent<HealthManager>();
                 health->damage_mult = kind.damageMult;
 
-                // A small bar floating over the car, in the world rather than on the HUD.
+                // A small bar just over the car's roof, in the world rather than on the HUD.
                 GameObject* back = Child(root, "HealthBar");
-                back->transform().localPosition = bar.offset;
+                back->transform().localPosition = {
+                    0, kind.body.size.y / 2 + bar.aboveRoof + bar.size.y / 2, 0};
                 back->transform().localScale = bar.size;
                 auto* backImage = back->AddComponent<Image>();
                 backImage->sprite = bar.backSprite;
@@ -193,6 +198,14 @@ Prefab EnemyPrefab(const std::string& name, const EnemyKindDef& kind, const Enem
                 fill->raycastTarget = false;
                 fill->SetFillAmount(1);
                 health->HealthImage = fill;
+
+                auto* remains = root.AddComponent<LeavesWreck>();
+                remains->charColor = wreck.color;
+                remains->burnSeconds = wreck.burnSeconds;
+                remains->sinkSeconds = wreck.sinkSeconds;
+                remains->sinkDepth = wreck.sinkDepth;
+                remains->blastLook = wreck.blast.look;
+                remains->blastSeconds = wreck.blast.duration;
             }};
 }
 

@@ -70,6 +70,7 @@ const std::map<std::string, SpriteLook, std::less<>>& Sprites() {
         {"hud/btn_right", Round(Rgb(0x34495E, 0.55f), "\u25B6")},
         {"hud/btn_gas", Round(Rgb(0x27AE60, 0.55f), "\u25B2")},
         {"hud/btn_brake", Round(Rgb(0xC0392B, 0.55f), "\u25BC")},
+        {"hud/enemy_marker", Round(Rgb(0xFFFFFF), "")},
         // Panels and buttons.
         {"ui/dim", Flat(Rgb(0xFFFFFF))},
         {"ui/panel", Panel(Rgb(0x22313F))},

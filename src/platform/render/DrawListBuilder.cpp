@@ -49,6 +49,13 @@ float NearFade(float depth) {
     return std::clamp((depth - 3.0f) / 4.0f, 0.0f, 1.0f);
 }
 
+// How much larger than its own size a world-space bar is drawn at this depth: as it is up to
+// 12 m, then growing so that it shrinks on the screen only as the root of the distance, up to
+// two and a half times its size.
+float FarScale(float depth) {
+    return std::clamp(std::sqrt(std::max(depth, 0.0f) / 12.0f), 1.0f, 2.5f);
+}
+
 }  // namespace
 
 DrawListBuilder::DrawListBuilder() : ui_(GlyphAtlas::Default()) {}
@@ -210,15 +217,20 @@ void DrawListBuilder::Scene(Engine& engine, const WorldQueries& world) {
     for (Image* image : engine.FindObjectsOfType<Image>()) {
         if (!image->enabled() || UnderCanvas(image->gameObject())) continue;
         const Transform& t = image->transform();
-        const Vec3 s = t.lossyScale();
+        const Vec3 at = Carry(image->gameObject(), {t.position(), {}}).position;
+        const float grow = FarScale(Vec3::Dot(at - pose.position, camFwd));
+        const Vec3 s = t.lossyScale() * grow;
         const float fill = image->fillAmount();
-        // A bar fills from its left edge as the player sees it.
-        const Vec3 c = Carry(image->gameObject(), {t.position(), {}}).position -
-                       camRight * (s.x * (1 - fill) / 2) - camFwd * 0.01f;
+        // A bar fills from its left edge as the player sees it; drawn larger far off, it
+        // grows upwards, off the roof it stands on.
+        const Vec3 c = at - camRight * (s.x * (1 - fill) / 2) +
+                       camUp * (t.lossyScale().y * (grow - 1) / 2) - camFwd * 0.01f;
         // A bar right in front of the lens would cover the view: it fades out up close.
         Color col = image->color;
         col.a *= NearFade(Vec3::Dot(c - pose.position, camFwd));
         if (col.a <= 0) continue;
+        // A car behind a wall is out of sight, and so is its bar.
+        if (!world.InSight(pose.position, at)) continue;
         l.billboards.push_back({BillboardKind::Bar, c, camRight, camUp, s.x * fill / 2, s.y / 2,
                                 col, &image->gameObject()});
     }

@@ -2,7 +2,8 @@
 // Builds the frame's DrawList from the scene, without GL: the UI batch first (an opaque
 // panel over the whole screen hides the scene, which is then not walked at all), then the
 // main Camera's view, every active enabled MeshRenderer with its material and matrices, the
-// contact shades, the playing effects in their catalogue looks and the world-space bars.
+// contact shades, the playing effects in their catalogue looks and the world-space bars (kept
+// readable far off, and left out behind the arena's walls).
 // Rigid bodies and whatever rides on them are drawn between their last two fixed steps
 // (BodyInterpolator), as is a camera that follows one. What the simulated world knows (where
 // the ground is, which bodies move) comes through WorldQueries: render never sees physics.
@@ -37,6 +38,9 @@ public:
     // Appends every object whose rigid body the physics moves (an object may come more than
     // once), as the latest fixed step left them.
     virtual void MovingBodies(std::vector<const GameObject*>& out) const = 0;
+    // Whether nothing of the arena (the static colliders: walls, pillars, props) stands
+    // between the two points.
+    virtual bool InSight(Vec3 from, Vec3 to) const = 0;
 };
 
 // A world with no ground to find and nothing that moves: shades lie on the floor plane.
@@ -46,6 +50,7 @@ public:
         return std::nullopt;
     }
     void MovingBodies(std::vector<const GameObject*>&) const override {}
+    bool InSight(Vec3, Vec3) const override { return true; }
 };
 
 class DrawListBuilder {

@@ -1,5 +1,7 @@
 #include "platform/vehicle/CarController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "platform/engine/Engine.h"
@@ -49,6 +51,10 @@ const CarControls& CarController::TakeControls() {
         controls_.camera = false;
     }
     return controls_;
+}
+
+float CarController::SteerLock(float speed) const {
+    return maxSteer / (1 + std::fabs(speed) / std::max(lockFadeSpeed, 0.1f));
 }
 
 bool CarController::HasAIController() const {

@@ -46,6 +46,11 @@ public:
     void MovingBodies(std::vector<const GameObject*>& out) const override {
         out.insert(out.end(), moving.begin(), moving.end());
     }
+    // A wall across the view at this depth (none when 0): whatever stands beyond is hidden.
+    float wallAt = 0;
+    bool InSight(Vec3 from, Vec3 to) const override {
+        return wallAt <= 0 || (from.z - wallAt) * (to.z - wallAt) > 0;
+    }
 };
 
 class DrawListBuilderTest : public testing::WidgetFixture {
@@ -299,6 +304,38 @@ TEST_F(DrawListBuilderTest, ABarFillsFromTheLeftAndFadesUpClose) {
         EXPECT_NEAR(b.center.x - b.halfWidth, 1 - 2.0f / 2, 1e-5f);
         EXPECT_NEAR(b.color.a, c.alpha, 1e-5f);
     }
+}
+
+// Far off a bar is drawn larger than its size, so it stays readable, and grows upwards from
+// where it stands, off the roof; from 12 m on, its share of the screen falls only as the root
+// of the distance.
+TEST_F(DrawListBuilderTest, AFarBarIsDrawnLargerAndStandsOnItsPlace) {
+    auto* bar = Add<Image>("HealthImage");
+    bar->transform().localScale = {2, 0.25f, 1};
+    struct Case {
+        float depth, grow;
+    };
+    for (Case c : {Case{12, 1}, Case{27, 1.5f}, Case{48, 2}, Case{200, 2.5f}}) {
+        SCOPED_TRACE(c.depth);
+        bar->transform().localPosition = {0, 2, c.depth + 0.01f};
+        const auto quads = Of(Build(), &bar->gameObject());
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_NEAR(quads[0]->halfWidth, 1 * c.grow, 1e-3f);
+        EXPECT_NEAR(quads[0]->halfHeight, 0.125f * c.grow, 1e-3f);
+        // Its lower edge stays where the bar stands less half its own height.
+        EXPECT_NEAR(quads[0]->center.y - quads[0]->halfHeight, 2 - 0.125f, 1e-3f);
+    }
+}
+
+TEST_F(DrawListBuilderTest, ABarBehindAWallIsLeftOut) {
+    auto* near = Add<Image>("NearBar");
+    near->transform().localPosition = {0, 1, 10};
+    auto* far = Add<Image>("FarBar");
+    far->transform().localPosition = {0, 1, 30};
+    world.wallAt = 20;
+    const DrawList& l = Build();
+    EXPECT_EQ(Of(l, &near->gameObject()).size(), 1u);
+    EXPECT_TRUE(Of(l, &far->gameObject()).empty());
 }
 
 // Between fixed steps a moving body is drawn between its last two poses, what rides on it
