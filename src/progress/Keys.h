@@ -53,6 +53,8 @@ inline constexpr std::string_view ToggleSet = "ToggleSet";
 // Settings.
 inline constexpr std::string_view MusicVolume = "MusicVolume";
 inline constexpr std::string_view AudioVolume = "AudioVolume";
+// 0 Low, 1 Medium, 2 High; absent (or anything else) picks by the device's memory.
+inline constexpr std::string_view GraphicsQuality = "GraphicsQuality";
 
 // Daily reward and the menu's rewarded-close button.
 inline constexpr std::string_view RewardDay = "RewardDay";
@@ -78,6 +80,8 @@ inline constexpr std::int32_t kFlagSet = 10;
 inline constexpr std::string_view kCoinsRewardId = PlayerCurrentCoins;
 // Both volumes start at full until the settings sliders are first moved.
 inline constexpr float kDefaultVolume = 1.0f;
+// "GraphicsQuality" until the player picks one: the device decides.
+inline constexpr std::int32_t kGraphicsByDevice = -1;
 
 // "Car3", "CarRocket3": the index in decimal, no leading zeros.
 std::string Car(int index);
@@ -124,6 +128,7 @@ inline constexpr std::array kCatalogue{
     KeySpec{ToggleSet, KeyKind::Int, std::int32_t{0}},
     KeySpec{MusicVolume, KeyKind::Float, kDefaultVolume},
     KeySpec{AudioVolume, KeyKind::Float, kDefaultVolume},
+    KeySpec{GraphicsQuality, KeyKind::Int, kGraphicsByDevice},
     KeySpec{RewardDay, KeyKind::Int, std::int32_t{0}},
     KeySpec{LastClaim, KeyKind::String, std::string_view{}},
     KeySpec{RewardedClose, KeyKind::Int, std::int32_t{0}},

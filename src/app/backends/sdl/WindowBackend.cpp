@@ -17,6 +17,7 @@
 #include "app/RealTimeLoop.h"
 #include "app/RunFiles.h"
 #include "app/ScriptRunner.h"
+#include "frontend/GraphicsManager.h"
 #include "platform/content/Content.h"
 #include "platform/device/DesktopDevice.h"
 #include "platform/engine/Engine.h"
@@ -276,6 +277,7 @@ void WindowBackend::Draw(Engine& engine) {
                 break;
             }
     const PhysicsWorldQueries world(engine);
+    drawList_.SetQuality(GraphicsManager::CurrentQuality());
     renderer_->Draw(drawList_.Build(engine, width_, height_, state, world, [&](UiBatch& ui) {
         if (!padsShown_) return;
         for (std::size_t i = 0; i < pads.size(); ++i) {
