@@ -90,12 +90,14 @@ Picture Asphalt(int size) {
         const float grain = Hash01(x, y, 11);
         const float stones = Fbm(u, v, 32, 3, 12);
         const float patches = Fbm(u, v, 3, 3, 13);
-        float s = 0.34f + 0.1f * (grain - 0.5f) + 0.12f * (stones - 0.5f) + 0.1f * (patches - 0.5f);
-        if (grain > 0.985f) s += 0.22f;  // a light chip of aggregate
-        // A sealed crack wandering across the tile.
-        const float crack = std::fabs(v - 0.5f - 0.12f * std::sin(u * 2 * kPi * 2) -
-                                      0.05f * (Fbm(u, v, 8, 2, 14) - 0.5f));
-        if (crack < 1.5f / static_cast<float>(size)) s *= 0.55f;
+        // Near white on average: the floor's own colour tints it, the texture only varies it.
+        float s =
+            0.8f + 0.12f * (grain - 0.5f) + 0.18f * (stones - 0.5f) + 0.16f * (patches - 0.5f);
+        if (grain > 0.985f) s += 0.2f;  // a light chip of aggregate
+        // A sealed crack wandering across part of the tile.
+        const float crack = std::fabs(v - 0.62f - 0.08f * std::sin(u * 2 * kPi) -
+                                      0.04f * (Fbm(u, v, 8, 2, 14) - 0.5f));
+        if (crack < 1.0f / static_cast<float>(size) && u > 0.15f && u < 0.55f) s *= 0.78f;
         Put(out, Mix(Rgb{s, s, s * 1.03f}, Scale(Hex(0x5A5040), s * 2.2f), 0.15f * patches));
     });
 }
@@ -129,7 +131,7 @@ Picture Wall(int size) {
             return;
         }
         if (v < 0.6f) {
-            float s = 0.72f + 0.16f * (n - 0.5f) + 0.05f * (fine - 0.5f);
+            float s = 0.86f + 0.16f * (n - 0.5f) + 0.05f * (fine - 0.5f);
             // Panel seams every quarter of the tile, and rust streaks running down from them.
             const float seam = std::fabs(std::fmod(u * 4, 1.0f) - 0.5f);
             if (seam > 0.49f) s *= 0.6f;
@@ -175,7 +177,7 @@ Picture Concrete(int size) {
     return Draw(size, 3, [](float u, float v, int x, int y, float* out) {
         const float n = Fbm(u, v, 6, 4, 51);
         const float pits = Hash01(x, y, 52) > 0.97f ? -0.12f : 0.0f;
-        const float s = 0.7f + 0.18f * (n - 0.5f) + pits;
+        const float s = 0.84f + 0.16f * (n - 0.5f) + pits;
         Put(out, {s, s * 0.99f, s * 0.96f});
     });
 }
@@ -199,7 +201,7 @@ Picture Bowl(int size) {
         const float n = Fbm(u, v, 4, 4, 71);
         const float fine = Hash01(x, y, 72);
         const float ripple = 0.5f + 0.5f * std::sin((u + 0.3f * Fbm(u, v, 3, 2, 73)) * 2 * kPi * 6);
-        float s = 0.78f + 0.18f * (n - 0.5f) + 0.05f * (fine - 0.5f);
+        float s = 0.86f + 0.16f * (n - 0.5f) + 0.05f * (fine - 0.5f);
         const float wet = std::clamp((Fbm(u, v, 3, 3, 74) - 0.55f) * 5, 0.0f, 1.0f);
         Rgb c = {s, s, s};
         c = Mix(c, Scale(Hex(0xB8D4E8), 0.85f + 0.2f * ripple), wet * 0.6f);

@@ -69,6 +69,10 @@ const std::map<std::string, SpriteLook, std::less<>>& Sprites() {
         {"hud/btn_right", Round(Rgb(0x34495E, 0.55f), "\u25B6")},
         {"hud/btn_gas", Round(Rgb(0x27AE60, 0.55f), "\u25B2")},
         {"hud/btn_brake", Round(Rgb(0xC0392B, 0.55f), "\u25BC")},
+        // The pick-ups' timers.
+        {"hud/shield_icon", Round(Rgb(0x2E86C1), "\u2B22")},
+        {"hud/power_icon", Round(Rgb(0xC0392B), "\u26A1")},
+        {"hud/timer_fill", {.shape = SpriteShape::Rounded, .color = Rgb(0xFFFFFF), .radius = 8}},
         // Panels and buttons.
         {"ui/dim", Flat(Rgb(0xFFFFFF))},
         {"ui/panel", Panel(Rgb(0x22313F))},
@@ -216,7 +220,8 @@ EffectTable ReadEffects(const ContentNode& effects) {
                      .rise = layer.Has("rise") ? layer["rise"].Float(-100, 100) : 0.0f,
                      .size = layer["size"].Float(0.001f, 100),
                      .start = layer.Has("start") ? layer["start"].Float(0, 1) : 0.0f,
-                     .life = layer.Has("life") ? layer["life"].Float(0.01f, 1) : 1.0f});
+                     .life = layer.Has("life") ? layer["life"].Float(0.01f, 1) : 1.0f,
+                     .period = layer.Has("period") ? layer["period"].Float(0.05f, 100) : 0.0f});
         table.emplace(id, std::move(look));
     }
     return table;

@@ -53,6 +53,9 @@ struct EffectLayer {
     int count = 1;
     float spread = 0, rise = 0, size = 1;
     float start = 0, life = 1;  // fractions of the effect's duration (of a second, looping)
+    // Seconds a cycle of a layer that keeps going while its effect plays (an aura); 0 for a
+    // layer that runs once.
+    float period = 0;
 };
 
 struct EffectLook {

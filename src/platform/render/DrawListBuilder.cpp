@@ -161,7 +161,10 @@ void DrawListBuilder::Scene(Engine& engine, const WorldQueries& world) {
         const GameObject& o = r->gameObject();
         const Transform& t = r->transform();
         const Pose drawn = Carry(o, {t.position(), t.rotation()});
-        const Vec3 pos = drawn.position + r->drawOffset;
+        Vec3 pos = drawn.position + r->drawOffset;
+        if (r->bob > 0)
+            pos.y += r->bob * (0.5f + 0.5f * std::sin(static_cast<float>(Time::time()) * 2.2f +
+                                                      drawn.position.x + drawn.position.z));
         const Quat rot = drawn.rotation * r->drawTurn;
         const Vec3 scale = Vec3::Scale(t.lossyScale(), r->size);
         Color color = r->color;
@@ -306,9 +309,17 @@ void DrawListBuilder::Effects(Engine& engine, Vec3 camRight, Vec3 camUp, Vec3 ca
         const GameObject* source = &fx->gameObject();
         for (std::size_t li = 0; li < look->layers.size(); ++li) {
             const EffectLayer& layer = look->layers[li];
-            const float lt = (t - layer.start) / layer.life;
+            float lt = (t - layer.start) / layer.life;
+            auto cycle = 0u;
+            if (layer.period > 0) {
+                // An aura: over and over while the effect plays, each cycle thrown anew.
+                const double e = fx->elapsed() / layer.period;
+                cycle = static_cast<unsigned>(e);
+                lt = static_cast<float>(e - std::floor(e));
+            }
             if (lt < 0 || lt > 1) continue;
-            const auto seed = static_cast<std::uint32_t>(li * 7919 + fx->playCount() * 101);
+            const auto seed =
+                static_cast<std::uint32_t>(li * 7919 + fx->playCount() * 101) + cycle * 1597u;
             Color col = layer.color;
             switch (layer.kind) {
                 case EffectLayerKind::Flash: {
@@ -325,7 +336,7 @@ void DrawListBuilder::Effects(Engine& engine, Vec3 camRight, Vec3 camUp, Vec3 ca
                     col.a *=
                         (0.8f + 0.2f * std::sin(static_cast<float>(now) * 3)) *
                         (lt > 0.85f ? 0.5f + 0.5f * std::cos(static_cast<float>(now) * 20) : 1);
-                    MeshDraw m{"sphere", Mat4::TRS(origin, {}, {s, s, s}), {},
+                    MeshDraw m{"bubble", Mat4::TRS(origin, {}, {s, s, s}), {},
                                col,      Vec3::Dot(origin - eye, camFwd),  source};
                     m.normal = {1 / s, 0, 0, 0, 1 / s, 0, 0, 0, 1 / s};
                     m.castsShadow = false;

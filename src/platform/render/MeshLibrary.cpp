@@ -194,6 +194,9 @@ MeshData MeshLibrary::Build(std::string_view id) {
         Grounds(b, kRoundGroundsSides);
     } else if (id == "sphere" || id == "marker") {
         b.Sphere({}, 0.5f, 6, 10, kTinted);
+    } else if (id == "bubble") {
+        // A shield round a car: fine enough for its rim to read as round.
+        b.Sphere({}, 0.5f, 14, 24, kTinted);
     } else if (id == "cylinder" || id == "buoy") {
         b.Cylinder({}, 0.5f, 0.5f, 1, 1, 12, kTinted, kTinted);
         if (id == "buoy")

@@ -23,6 +23,7 @@ public:
     // round it in this colour (alpha 0 for none: a pick-up's shine).
     Vec3 drawOffset{};
     Quat drawTurn{};
+    float bob = 0;  // metres it rises and falls, slowly, on top of the offset
     float wear = 0;
     Color glow{0, 0, 0, 0};
     // A wide piece far from the action (the yard) leaves the sun's shadow map to the arena.
