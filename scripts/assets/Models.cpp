@@ -204,7 +204,8 @@ CarDesign DesignOf(const std::string& id) {
     return d;
 }
 
-Model Car(const std::string& id) {
+// A car as seen from afar (`far`) keeps its outline, glass and lamps, and drops the rest.
+Model Car(const std::string& id, bool far) {
     const CarDesign d = DesignOf(id);
     Parts parts;
     MeshBuilder& paint = parts.Of(kPaint);
@@ -225,14 +226,24 @@ Model Car(const std::string& id) {
     // The greenhouse: glass all round, the roof panel over it in the body's colour.
     const float cw = d.cabinWidth;
     const float gTop = d.roof - 0.05f;
-    Loft(glass, {{d.cabinBack, cw, d.belt - 0.01f, gTop - 0.01f, 0.04f},
-                 {d.cabinBack + d.rearRake, cw * 0.92f, gTop - 0.005f, gTop, 0.02f}});
-    Loft(glass, {{d.cabinBack + d.rearRake, cw * 0.92f, d.belt - 0.01f, gTop, 0.05f},
-                 {d.cabinFront - d.windscreenRake, cw * 0.92f, d.belt - 0.01f, gTop, 0.05f}});
-    Loft(glass, {{d.cabinFront - d.windscreenRake, cw * 0.92f, gTop - 0.005f, gTop, 0.02f},
+    Loft(glass, {{d.cabinBack, cw, d.belt - 0.01f, d.belt + 0.01f, 0.01f},
+                 {d.cabinBack + d.rearRake, cw * 0.92f, d.belt - 0.01f, gTop, 0.05f},
+                 {d.cabinFront - d.windscreenRake, cw * 0.92f, d.belt - 0.01f, gTop, 0.05f},
                  {d.cabinFront, cw, d.belt - 0.01f, d.belt + 0.01f, 0.01f}});
     Loft(paint, {{d.cabinBack + d.rearRake - 0.01f, cw * 0.9f, gTop, d.roof, 0.03f},
                  {d.cabinFront - d.windscreenRake + 0.01f, cw * 0.9f, gTop, d.roof, 0.03f}});
+    if (far) {
+        // The lamps as flat faces on the body's ends.
+        for (float x : {-0.34f, 0.34f}) {
+            const float hy = d.nose - 0.08f, ty = d.tail - 0.08f;
+            head.Quad({x + 0.08f, hy - 0.035f, 0.51f}, {x + 0.08f, hy + 0.035f, 0.51f},
+                      {x - 0.08f, hy + 0.035f, 0.51f}, {x - 0.08f, hy - 0.035f, 0.51f}, kWhite);
+            tailLight.Quad({x - 0.09f, ty - 0.03f, -0.51f}, {x - 0.09f, ty + 0.03f, -0.51f},
+                           {x + 0.09f, ty + 0.03f, -0.51f}, {x + 0.09f, ty - 0.03f, -0.51f},
+                           kWhite);
+        }
+        return parts.Done(id + "_far");
+    }
     // Pillars between the windows.
     for (float x : {-cw * 0.93f, cw * 0.93f}) {
         OutBox(paint, {x, (d.belt + gTop) / 2, d.cabinFront - d.windscreenRake * 0.5f},
@@ -254,16 +265,8 @@ Model Car(const std::string& id) {
         OutBox(head, {x, d.nose - 0.08f, 0.505f}, {0.16f, 0.07f, 0.03f});
         OutBox(tailLight, {x, d.tail - 0.08f, -0.505f}, {0.18f, 0.06f, 0.03f});
     }
-    // Door lines and handles.
-    for (float x : {-0.505f, 0.505f}) {
-        OutBox(trim, {x, (s + d.belt) / 2 + 0.02f, (d.cabinFront + d.cabinBack) / 2},
-               {0.012f, (d.belt - s) * 0.7f, 0.008f});
-        OutBox(chrome, {x, d.belt - 0.06f, (d.cabinFront + d.cabinBack) / 2 + 0.06f},
-               {0.015f, 0.015f, 0.05f});
-    }
     // Exhausts.
-    for (float x : {-0.25f, 0.25f})
-        chrome.Cylinder({x, s + 0.05f, -0.5f}, 0.03f, 0.03f, 0.06f, 2, 6, kWhite, kWhite);
+    for (float x : {-0.25f, 0.25f}) OutBox(chrome, {x, s + 0.05f, -0.5f}, {0.05f, 0.05f, 0.06f});
 
     if (d.bullBar) {
         OutBox(chrome, {0, s + 0.12f, 0.55f}, {0.9f, 0.05f, 0.04f});
@@ -334,56 +337,90 @@ Model Car(const std::string& id) {
     return parts.Done(id);
 }
 
-// A wheel across x: a treaded tyre, sidewalls, and a rim of five spokes that shows it turn.
-Model Wheel() {
+// A flat disc facing along x (`side` -1 or +1), mapped flat: a rim, a hub.
+void Disc(MeshBuilder& b, float x, float side, float r, int segments) {
+    const std::uint32_t centre = b.next();
+    const Vec3 n{side, 0, 0};
+    b.Vertex({x, 0, 0}, n, kWhite, {0.5f, 0.5f});
+    for (int k = 0; k <= segments; ++k) {
+        const float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(segments);
+        const float y = std::sin(a) * r, z = std::cos(a) * r;
+        b.Vertex({x, y, z}, n, kWhite, {0.5f + z / (2 * r), 0.5f - y / (2 * r)});
+    }
+    for (int k = 0; k < segments; ++k) {
+        const auto a = centre + 1 + static_cast<std::uint32_t>(k);
+        // Clockwise seen from outside, on either face.
+        if (side > 0)
+            b.mesh.indices.insert(b.mesh.indices.end(), {centre, a + 1, a});
+        else
+            b.mesh.indices.insert(b.mesh.indices.end(), {centre, a, a + 1});
+    }
+}
+
+// The tread: the outside of a band round x, wrapped once by the texture.
+void Tread(MeshBuilder& b, float r, float halfWidth, int segments) {
+    for (int k = 0; k < segments; ++k) {
+        const float f0 = static_cast<float>(k) / static_cast<float>(segments);
+        const float f1 = static_cast<float>(k + 1) / static_cast<float>(segments);
+        auto at = [&](float f, float x) {
+            const float a = 2 * kPi * f;
+            return Vec3{x, std::sin(a) * r, std::cos(a) * r};
+        };
+        const Vec3 p[4] = {at(f0, -halfWidth), at(f1, -halfWidth), at(f1, halfWidth),
+                           at(f0, halfWidth)};
+        const Vec3 n = Vec3::Cross(p[1] - p[0], p[2] - p[0]);
+        const Vec3 out = (p[0] + p[1] + p[2] + p[3]) / 4;
+        const bool flip = Vec3::Dot(n, out) < 0;
+        const std::uint32_t i = b.next();
+        const Vec3 nn = (flip ? n * -1.0f : n).Normalized();
+        b.Vertex(p[0], nn, kWhite, {f0, 0});
+        b.Vertex(p[1], nn, kWhite, {f1, 0});
+        b.Vertex(p[2], nn, kWhite, {f1, 1});
+        b.Vertex(p[3], nn, kWhite, {f0, 1});
+        if (flip)
+            b.mesh.indices.insert(b.mesh.indices.end(), {i, i + 2, i + 1, i, i + 3, i + 2});
+        else
+            b.mesh.indices.insert(b.mesh.indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+    }
+}
+
+// A wheel across x: a treaded tyre, sidewalls, and a rim of five spokes that shows it turn;
+// seen from afar (`far`), a band and two discs. Only faces that can be seen are built: the
+// renderer shades every vertex of every wheel on the field.
+Model Wheel(bool far) {
     Parts parts;
     MeshBuilder& rubber = parts.Of(kRubber);
-    constexpr int kSegments = 16;
-    rubber.uvScale = 1;
-    rubber.Cylinder({}, 0.5f, 0.5f, 0.9f, 0, kSegments, kWhite, kWhite);
-    // Sidewall bulges to the rim.
-    for (float side : {-1.0f, 1.0f})
-        rubber.Cylinder({side * 0.47f, 0, 0}, 0.47f, 0.47f, 0.06f, 0, kSegments, kWhite, kWhite);
+    const int segments = far ? 8 : 12;
+    Tread(rubber, 0.5f, 0.45f, segments);
     MeshBuilder& rim = parts.Of(kRim);
     for (float side : {-1.0f, 1.0f}) {
-        // The rim's face: a disc just proud of the sidewall, mapped flat.
-        const float x = side * 0.505f;
-        const std::uint32_t centre = rim.next();
-        const Vec3 n{side, 0, 0};
-        rim.Vertex({x, 0, 0}, n, kWhite, {0.5f, 0.5f});
-        for (int k = 0; k <= kSegments; ++k) {
-            const float a = 2 * kPi * static_cast<float>(k) / kSegments;
-            const float y = std::sin(a) * 0.33f, z = std::cos(a) * 0.33f;
-            rim.Vertex({x, y, z}, n, kWhite, {0.5f + z / 0.66f, 0.5f - y / 0.66f});
+        if (far) {
+            Disc(rim, side * 0.45f, side, 0.5f, segments);
+            continue;
         }
-        for (int k = 0; k < kSegments; ++k) {
-            const auto a = centre + 1 + static_cast<std::uint32_t>(k);
-            // Clockwise seen from outside, on either face.
-            if (side > 0)
-                rim.mesh.indices.insert(rim.mesh.indices.end(), {centre, a + 1, a});
-            else
-                rim.mesh.indices.insert(rim.mesh.indices.end(), {centre, a, a + 1});
+        // The sidewall: a ring from the tread down to the rim.
+        for (int k = 0; k < segments; ++k) {
+            const float a0 = 2 * kPi * static_cast<float>(k) / static_cast<float>(segments);
+            const float a1 = 2 * kPi * static_cast<float>(k + 1) / static_cast<float>(segments);
+            auto at = [&](float a, float r) {
+                return Vec3{side * 0.45f, std::sin(a) * r, std::cos(a) * r};
+            };
+            OutQuad(rubber, at(a0, 0.33f), at(a1, 0.33f), at(a1, 0.5f), at(a0, 0.5f),
+                    Vec3{side * -1.0f, 0, 0});
         }
+        Disc(rim, side * 0.44f, side, 0.33f, segments);
         MeshBuilder& spokes = parts.Of(kChrome);
         for (int k = 0; k < 5; ++k) {
             const float a = 2 * kPi * static_cast<float>(k) / 5;
             const Vec3 dir{0, std::sin(a), std::cos(a)};
-            const Vec3 c = Vec3{side * 0.52f, 0, 0} + dir * 0.17f;
-            // A spoke: a bar from the hub to the rim, turned to its angle.
-            const Vec3 across = Vec3{0, -dir.z, dir.y} * 0.035f;
-            const Vec3 along = dir * 0.15f;
-            const Vec3 out{side * 0.02f, 0, 0};
-            const Vec3 p[8] = {c - along - across - out, c + along - across - out,
-                               c + along + across - out, c - along + across - out,
-                               c - along - across + out, c + along - across + out,
-                               c + along + across + out, c - along + across + out};
-            const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
-                                     {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-            for (const auto& f : faces) OutQuad(spokes, p[f[0]], p[f[1]], p[f[2]], p[f[3]], c);
+            const Vec3 across = Vec3{0, -dir.z, dir.y} * 0.04f;
+            const Vec3 c = Vec3{side * 0.46f, 0, 0} + dir * 0.17f, along = dir * 0.15f;
+            OutQuad(spokes, c - along - across, c + along - across, c + along + across,
+                    c - along + across, Vec3{0, 0, 0});
         }
-        spokes.Cylinder({side * 0.53f, 0, 0}, 0.07f, 0.07f, 0.04f, 0, 8, kWhite, kWhite);
+        Disc(spokes, side * 0.47f, side, 0.08f, 6);
     }
-    return parts.Done("wheel");
+    return parts.Done(far ? "wheel_far" : "wheel");
 }
 
 // The launcher: a turntable, a cradle and four tubes with red warheads showing.
@@ -406,7 +443,9 @@ Model Launcher() {
 // outside the walls, stands full of people on three sides, floodlights, a pit corner of
 // containers and trees out to where the fog takes them. In metres, divided down into the
 // unit cube at the end (the yard model is six arena widths across).
-Model Scenery(bool round) {
+// On Low (`low`) the yard keeps its stands, boards and floodlights, with fewer tiers and no
+// trees.
+Model Scenery(bool round, bool low) {
     constexpr float kWallOut = 31, kUnit = 6 * 2 * kWallOut;
     Parts parts;
     // Around the arena: position and outward direction at fraction t of the way round, and
@@ -439,7 +478,7 @@ Model Scenery(bool round) {
     };
 
     // Banner boards on posts all the way round.
-    const int boards = round ? 48 : 40;
+    const int boards = low ? (round ? 24 : 20) : (round ? 48 : 40);
     for (int k = 0; k < boards; ++k) {
         const float t = (static_cast<float>(k) + 0.5f) / static_cast<float>(boards);
         auto [at, out] = around(t, kWallOut + 2.5f);
@@ -456,11 +495,12 @@ Model Scenery(bool round) {
         const float t = round ? (static_cast<float>(k) + 0.25f) / static_cast<float>(stands)
                               : (static_cast<float>(k) + 0.5f) / 4.0f;
         const float width = round ? 34.0f : 46.0f;
-        for (int tier = 0; tier < 6; ++tier) {
+        for (int tier = 0; tier < 6; tier += low ? 2 : 1) {
             auto [at, out] = around(t, kWallOut + 6 + 2.2f * static_cast<float>(tier));
             MeshBuilder& crowd = parts.Of(kCrowd);
             crowd.uvScale = 1.0f / 6;
-            facing(crowd, at, out, width, 1.0f + 1.1f * static_cast<float>(tier), 2.2f);
+            facing(crowd, at, out, width, 1.0f + 1.1f * static_cast<float>(tier),
+                   low ? 4.4f : 2.2f);
         }
         auto [back, out] = around(t, kWallOut + 6 + 2.2f * 6 + 0.3f);
         facing(parts.Of(kConcrete), back, out, width + 1, 8.5f, 0.6f);
@@ -502,7 +542,7 @@ Model Scenery(bool round) {
                 1, 10, kWhite, kWhite);
     }
     // Trees, in a belt from beyond the stands out into the fog.
-    for (int k = 0; k < 90; ++k) {
+    for (int k = 0; k < (low ? 0 : 64); ++k) {
         const float a = 2 * kPi * Hash01(k, 1);
         const float r = 62 + 95 * Hash01(k, 2);
         const Vec3 at{std::cos(a) * r, 0, std::sin(a) * r};
@@ -517,7 +557,8 @@ Model Scenery(bool round) {
         leaves.Cylinder(at + Vec3{0, h * 0.82f, 0}, h * 0.22f, 0.0f, h * 0.4f, 1, 7, kWhite,
                         kWhite);
     }
-    Model model = parts.Done(round ? "scenery_round" : "scenery_square");
+    Model model =
+        parts.Done(std::string(round ? "scenery_round" : "scenery_square") + (low ? "_low" : ""));
     for (Part& part : model.parts)
         for (MeshVertex& v : part.mesh.vertices) {
             v.px /= kUnit;
@@ -532,12 +573,17 @@ Model Scenery(bool round) {
 std::vector<Model> MakeModels() {
     std::vector<Model> models;
     for (const char* id : {"car_scrapper", "car_bulldog", "car_hornet", "car_juggernaut",
-                           "car_titan", "car_brawler", "car_charger", "car_tank", "car_spinner"})
-        models.push_back(Car(id));
-    models.push_back(Wheel());
+                           "car_titan", "car_brawler", "car_charger", "car_tank", "car_spinner"}) {
+        models.push_back(Car(id, false));
+        models.push_back(Car(id, true));
+    }
+    models.push_back(Wheel(false));
+    models.push_back(Wheel(true));
     models.push_back(Launcher());
-    models.push_back(Scenery(false));
-    models.push_back(Scenery(true));
+    for (bool low : {false, true}) {
+        models.push_back(Scenery(false, low));
+        models.push_back(Scenery(true, low));
+    }
     return models;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "battle/HealthManager.h"
@@ -41,9 +42,20 @@ float Loudness() {
     return Prefs().GetFloat(keys::AudioVolume, keys::kDefaultVolume) * AudioListener::volume();
 }
 
+// Where the ear is this frame: the main camera, looked up once a frame for every car.
+struct Ear {
+    long frame = -1;
+    std::optional<Vec3> at;
+};
+
 float HeardAt(Engine& engine, Vec3 at) {
-    Camera* camera = Camera::Main(engine);
-    const float d = camera ? Vec3::Distance(camera->Pose().position, at) : 0.0f;
+    Ear& ear = engine.State<Ear>();
+    if (ear.frame != Time::frameCount()) {
+        ear.frame = Time::frameCount();
+        Camera* camera = Camera::Main(engine);
+        ear.at = camera ? std::optional<Vec3>(camera->Pose().position) : std::nullopt;
+    }
+    const float d = ear.at ? Vec3::Distance(*ear.at, at) : 0.0f;
     return 1 / (1 + d / kHearing);
 }
 

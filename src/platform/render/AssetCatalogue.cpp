@@ -232,6 +232,8 @@ struct Catalogue {
     std::vector<std::pair<std::string, std::string>> textures;
     std::map<std::string, std::string, std::less<>> models;
     std::map<std::string, float, std::less<>> worldTiles;
+    std::map<std::string, std::pair<std::string, float>, std::less<>> far;
+    std::map<std::string, std::string, std::less<>> low;
 };
 
 const Catalogue& Read() {
@@ -248,6 +250,19 @@ const Catalogue& Read() {
             c.textures.emplace_back(id, textures[id].String());
         const ContentNode models = root["models"];
         for (const std::string& id : models.Keys()) c.models.emplace(id, models[id].String());
+        const ContentNode far = root["far_models"];
+        for (const std::string& id : far.Keys()) {
+            const ContentNode f = far[id];
+            const std::string model = f["model"].String();
+            if (!c.models.contains(model)) f["model"].Fail("unknown model \"" + model + "\"");
+            c.far.emplace(id, std::pair{model, f["beyond"].Float(1, 10000)});
+        }
+        const ContentNode low = root["low_models"];
+        for (const std::string& id : low.Keys()) {
+            const std::string model = low[id].String();
+            if (!c.models.contains(model)) low[id].Fail("unknown model \"" + model + "\"");
+            c.low.emplace(id, model);
+        }
         const ContentNode tiles = root["world_tiles"];
         for (const std::string& id : tiles.Keys())
             c.worldTiles.emplace(id, tiles[id].Float(0.01f, 1000));
@@ -288,6 +303,20 @@ float AssetCatalogue::WorldTile(std::string_view meshId) {
     const auto& tiles = Read().worldTiles;
     const auto it = tiles.find(meshId);
     return it == tiles.end() ? 0.0f : it->second;
+}
+
+std::optional<AssetCatalogue::FarModel> AssetCatalogue::Far(std::string_view meshId) {
+    const auto& far = Read().far;
+    const auto it = far.find(meshId);
+    if (it == far.end()) return std::nullopt;
+    return FarModel{it->second.first, it->second.second};
+}
+
+std::optional<std::string_view> AssetCatalogue::LowModel(std::string_view meshId) {
+    const auto& low = Read().low;
+    const auto it = low.find(meshId);
+    if (it == low.end()) return std::nullopt;
+    return std::string_view(it->second);
 }
 
 std::filesystem::path AssetCatalogue::AssetsDir() {

@@ -76,6 +76,16 @@ public:
     // where it stands in the world (floors, walls, yards: a bigger arena shows more of the
     // texture, not a stretched one); 0 where the mesh's own coordinates map it.
     static float WorldTile(std::string_view meshId);
+    // The simpler model drawn for `meshId` beyond some distance from the eye (a wheel's
+    // spokes are lost at twenty metres, and every vertex costs a software renderer), if the
+    // catalogue names one: its id, which lives as long as the catalogue, and the distance.
+    struct FarModel {
+        std::string_view model;
+        float beyond = 0;
+    };
+    static std::optional<FarModel> Far(std::string_view meshId);
+    // The lighter model Low draws in place of `meshId` (the yard without its trees), if any.
+    static std::optional<std::string_view> LowModel(std::string_view meshId);
     static std::filesystem::path AssetsDir();
     // Empty for an unknown id.
     static std::optional<SpriteLook> Sprite(std::string_view id);

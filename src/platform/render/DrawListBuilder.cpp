@@ -34,6 +34,7 @@ constexpr int kShadowSize[] = {0, 1024, 2048};
 constexpr int kShadowTaps[] = {0, 1, 4};
 // How high above the floors the shadow map reaches (the cars, the walls, a car in the air).
 constexpr float kShadowHeadroom = 9;
+constexpr float kFarScale[] = {0.5f, 1, 1.5f};
 
 // A small repeatable noise for particle placement: the same effect draws the same burst.
 float Hash(std::uint32_t n) {
@@ -175,6 +176,12 @@ void DrawListBuilder::Scene(Engine& engine, const WorldQueries& world) {
         MeshDraw item{
             r->mesh, Mat4::TRS(pos, rot, scale), {}, color, Vec3::Dot(pos - pose.position, camFwd),
             &o};
+        // Low goes to the simpler models at half the distance, High at half as far again.
+        if (const auto far = AssetCatalogue::Far(r->mesh);
+            far && item.depth > far->beyond * kFarScale[static_cast<std::size_t>(quality_)])
+            item.mesh = far->model;
+        if (quality_ == GraphicsQuality::Low)
+            if (const auto low = AssetCatalogue::LowModel(r->mesh)) item.mesh = *low;
         item.worldTile = AssetCatalogue::WorldTile(r->mesh);
         item.wear = r->wear;
         item.castsShadow = r->castsShadow;
@@ -407,12 +414,18 @@ void DrawListBuilder::Effects(Engine& engine, Vec3 camRight, Vec3 camUp, Vec3 ca
     // What the scene threw: sparks, flames, smoke, dust and debris, each where its flight has
     // taken it by now.
     const FxParticles& pool = FxParticles::Of(engine);
+    // Low draws one puff of smoke or dust in two, a little larger: the same cloud for half the
+    // blending.
+    const bool thin = quality_ == GraphicsQuality::Low;
+    std::size_t index = 0;
     for (const FxParticle& p : pool.particles()) {
+        const bool puff = p.kind == FxKind::Smoke || p.kind == FxKind::Dust;
+        if (thin && puff && (index++ & 1)) continue;
         const auto age = static_cast<float>(now - p.born);
         if (age < 0 || age > p.life) continue;
         const float t = age / p.life;
         const Vec3 at = Flight(p, age);
-        const float s = sizeOf(t, p.size0, p.size1);
+        const float s = sizeOf(t, p.size0, p.size1) * (thin && puff ? 1.2f : 1.0f);
         Color c = p.color;
         switch (p.kind) {
             case FxKind::Spark: {

@@ -105,20 +105,23 @@ struct MeshShader {
     GLuint program = 0;
     GLint viewProj = -1, model = -1, normal = -1, color = -1, sun = -1, eye = -1, fog = -1,
           fogColor = -1, tile = -1, wear = -1, lightViewProj = -1, textures = -1, shadowMap = -1,
-          shadowTexel = -1, shadowTaps = -1;
+          shadowTexel = -1, shadowTaps = -1, layerTint = -1;
 };
 
 struct GlRenderer::Impl {
     bool gles = false;
     GLuint billboardProgram = 0;
     std::array<MeshShader, 2> meshShaders;  // without, with the shadow map
-    GLuint depthProgram = 0, skyProgram = 0;
+    GLuint depthProgram = 0, skyProgram = 0, skyLowProgram = 0;
+    GLint slViewProj = -1, slEye = -1, slHorizon = -1, slZenith = -1;
     GLint dLightViewProj = -1, dModel = -1;
     GLint sViewProj = -1, sEye = -1, sDrift = -1, sTextures = -1, sCloudLayer = -1, sHorizon = -1,
           sZenith = -1, sSun = -1;
     GLuint textures = 0;  // the world's texture array
     GraphicsQuality filtered = GraphicsQuality::High;
     GLuint shadowFbo = 0, shadowDepth = 0;
+    MeshShader lowShader;
+    std::vector<float> layerTints;  // each texture's average colour, for Low
     int shadowSize = 0;
     struct UiShader {
         GLuint program = 0;
@@ -241,10 +244,29 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
         m.shadowTexel = loc(m.program, "uShadowTexel");
         m.shadowTaps = loc(m.program, "uShadowTaps");
     }
+    {
+        MeshShader& m = g.lowShader;
+        m.program = Program(header, shaders::kMeshLowVertex, shaders::kMeshLowFragment);
+        m.viewProj = loc(m.program, "uViewProj");
+        m.model = loc(m.program, "uModel");
+        m.normal = loc(m.program, "uNormal");
+        m.color = loc(m.program, "uColor");
+        m.sun = loc(m.program, "uSun");
+        m.eye = loc(m.program, "uEye");
+        m.fog = loc(m.program, "uFog");
+        m.fogColor = loc(m.program, "uFogColor");
+        m.wear = loc(m.program, "uWear");
+        m.layerTint = loc(m.program, "uLayerTint");
+    }
     g.depthProgram = Program(header, shaders::kDepthVertex, shaders::kDepthFragment);
     g.dLightViewProj = loc(g.depthProgram, "uLightViewProj");
     g.dModel = loc(g.depthProgram, "uModel");
     g.skyProgram = Program(header, shaders::kSkyVertex, shaders::kSkyFragment);
+    g.skyLowProgram = Program(header, shaders::kSkyLowVertex, shaders::kMeshLowFragment);
+    g.slViewProj = loc(g.skyLowProgram, "uViewProj");
+    g.slEye = loc(g.skyLowProgram, "uEye");
+    g.slHorizon = loc(g.skyLowProgram, "uHorizon");
+    g.slZenith = loc(g.skyLowProgram, "uZenith");
     g.sViewProj = loc(g.skyProgram, "uViewProj");
     g.sEye = loc(g.skyProgram, "uEye");
     g.sDrift = loc(g.skyProgram, "uDrift");
@@ -275,6 +297,19 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_SRGB8_ALPHA8, TextureSet::kSize, TextureSet::kSize,
                  layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    // What Low shows of each texture: its average colour (16 layers at most).
+    const std::size_t layerBytes =
+        static_cast<std::size_t>(TextureSet::kSize) * TextureSet::kSize * 4;
+    g.layerTints.assign(16 * 3, 1.0f);
+    for (std::size_t l = 0; l < std::min<std::size_t>(16, TextureSet::Ids().size()); ++l) {
+        double sum[3] = {0, 0, 0};
+        for (std::size_t i = 0; i < layerBytes; i += 4)
+            for (int c = 0; c < 3; ++c)
+                sum[c] += pixels[l * layerBytes + i + static_cast<std::size_t>(c)];
+        for (int c = 0; c < 3; ++c)
+            g.layerTints[l * 3 + static_cast<std::size_t>(c)] =
+                static_cast<float>(sum[c] / (layerBytes / 4) / 255.0);
+    }
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -342,8 +377,10 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &g.shadowDepth);
     }
     for (const MeshShader& m : g.meshShaders) glDeleteProgram(m.program);
+    glDeleteProgram(g.lowShader.program);
     glDeleteProgram(g.depthProgram);
     glDeleteProgram(g.skyProgram);
+    glDeleteProgram(g.skyLowProgram);
     glDeleteProgram(g.billboardProgram);
     for (const Impl::UiShader& ui : g.uiShaders) glDeleteProgram(ui.program);
 }
@@ -457,7 +494,8 @@ void GlRenderer::Draw(const DrawList& list) {
     if (list.scene) {
         const DrawCamera& camera = list.camera;
         const bool shadows = list.shadow.on;
-        const MeshShader& m = g.meshShaders[shadows ? 1 : 0];
+        const bool low = list.quality == GraphicsQuality::Low;
+        const MeshShader& m = low ? g.lowShader : g.meshShaders[shadows ? 1 : 0];
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
@@ -476,8 +514,13 @@ void GlRenderer::Draw(const DrawList& list) {
         glUniform3f(m.sun, list.sun.x, list.sun.y, list.sun.z);
         glUniform3f(m.eye, camera.eye.x, camera.eye.y, camera.eye.z);
         glUniform2f(m.fog, camera.fogStart, camera.fogEnd);
-        glUniform3f(m.fogColor, horizon.r * horizon.r, horizon.g * horizon.g,
-                    horizon.b * horizon.b);
+        if (low) {
+            glUniform3f(m.fogColor, horizon.r, horizon.g, horizon.b);
+            glUniform3fv(m.layerTint, 16, g.layerTints.data());
+        } else {
+            glUniform3f(m.fogColor, horizon.r * horizon.r, horizon.g * horizon.g,
+                        horizon.b * horizon.b);
+        }
         if (shadows) {
             glUniformMatrix4fv(m.lightViewProj, 1, GL_FALSE, list.shadow.viewProj.m.data());
             glUniform1i(m.shadowMap, 3);
@@ -495,7 +538,8 @@ void GlRenderer::Draw(const DrawList& list) {
                     glBindVertexArray(mesh->vao);
                     bound = mesh;
                 }
-                if (item.worldTile != tile) glUniform1f(m.tile, tile = item.worldTile);
+                if (item.worldTile != tile && m.tile >= 0)
+                    glUniform1f(m.tile, tile = item.worldTile);
                 if (item.wear != wear) glUniform1f(m.wear, wear = item.wear);
                 glUniformMatrix4fv(m.model, 1, GL_FALSE, item.model.m.data());
                 glUniformMatrix3fv(m.normal, 1, GL_FALSE, item.normal.data());
@@ -510,17 +554,26 @@ void GlRenderer::Draw(const DrawList& list) {
             // Last of the opaque pass, at the far plane: only what nothing covers is shaded.
             const GpuMesh& dome = g.Mesh("sky");
             glDepthMask(GL_FALSE);
-            glUseProgram(g.skyProgram);
-            glUniformMatrix4fv(g.sViewProj, 1, GL_FALSE, camera.viewProj.m.data());
-            glUniform3f(g.sEye, camera.eye.x, camera.eye.y, camera.eye.z);
-            const auto drift = static_cast<float>(std::fmod(list.time * 0.004, 1.0));
-            glUniform2f(g.sDrift, drift, drift * 0.4f);
-            glUniform1i(g.sTextures, 2);
-            glUniform1f(g.sCloudLayer, TextureSet::Layer("clouds"));
-            glUniform3f(g.sHorizon, horizon.r * horizon.r, horizon.g * horizon.g,
-                        horizon.b * horizon.b);
-            glUniform3f(g.sZenith, zenith.r * zenith.r, zenith.g * zenith.g, zenith.b * zenith.b);
-            glUniform3f(g.sSun, list.sun.x, list.sun.y, list.sun.z);
+            if (low) {
+                glUseProgram(g.skyLowProgram);
+                glUniformMatrix4fv(g.slViewProj, 1, GL_FALSE, camera.viewProj.m.data());
+                glUniform3f(g.slEye, camera.eye.x, camera.eye.y, camera.eye.z);
+                glUniform3f(g.slHorizon, horizon.r, horizon.g, horizon.b);
+                glUniform3f(g.slZenith, zenith.r, zenith.g, zenith.b);
+            } else {
+                glUseProgram(g.skyProgram);
+                glUniformMatrix4fv(g.sViewProj, 1, GL_FALSE, camera.viewProj.m.data());
+                glUniform3f(g.sEye, camera.eye.x, camera.eye.y, camera.eye.z);
+                const auto drift = static_cast<float>(std::fmod(list.time * 0.004, 1.0));
+                glUniform2f(g.sDrift, drift, drift * 0.4f);
+                glUniform1i(g.sTextures, 2);
+                glUniform1f(g.sCloudLayer, TextureSet::Layer("clouds"));
+                glUniform3f(g.sHorizon, horizon.r * horizon.r, horizon.g * horizon.g,
+                            horizon.b * horizon.b);
+                glUniform3f(g.sZenith, zenith.r * zenith.r, zenith.g * zenith.g,
+                            zenith.b * zenith.b);
+                glUniform3f(g.sSun, list.sun.x, list.sun.y, list.sun.z);
+            }
             glBindVertexArray(dome.vao);
             glDrawElements(GL_TRIANGLES, dome.count, GL_UNSIGNED_INT, nullptr);
             glDepthMask(GL_TRUE);

@@ -109,6 +109,69 @@ void main() {
 }
 )";
 
+// Low: the whole light per vertex, in the colours as authored, and a texture's average
+// colour in place of its pixels. A pixel interpolates three values and fetches nothing, the
+// cost the cheapest phones can carry at full speed.
+inline constexpr const char* kMeshLowVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 4) in float aLayer;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormal;
+uniform vec4 uColor;
+uniform vec3 uSun;
+uniform vec3 uEye;
+uniform vec2 uFog;
+uniform vec3 uFogColor;
+uniform float uWear;
+uniform vec3 uLayerTint[16];
+out vec3 vColor;
+void main() {
+    vec3 local = aPos;
+    if (uWear > 0.0) {
+        float h = fract(sin(dot(aPos, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+        local -= aPos * (0.06 + 0.22 * h) * uWear;
+    }
+    vec4 world = uModel * vec4(local, 1.0);
+    gl_Position = uViewProj * world;
+    vec3 n = normalize(uNormal * aNormal);
+    float tint = clamp(aColor.a, 0.0, 1.0);
+    vec3 base = mix(aColor.rgb, aColor.rgb * uColor.rgb, tint) * uLayerTint[int(aLayer + 0.5)];
+    float sun = max(dot(n, -uSun), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    float light = aColor.a < -0.5 ? 1.3 : 0.32 + 0.18 * sky + 0.62 * sun;
+    float fog = clamp((length(world.xyz - uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    vColor = mix(base * light, uFogColor, fog);
+}
+)";
+
+inline constexpr const char* kMeshLowFragment = R"(
+in vec3 vColor;
+uniform vec4 uColor;
+out vec4 oColor;
+void main() {
+    oColor = vec4(vColor, uColor.a);
+}
+)";
+
+// Low's sky: the gradient alone, worked out per vertex.
+inline constexpr const char* kSkyLowVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec3 vColor;
+void main() {
+    vec4 p = uViewProj * vec4(uEye + aPos * 300.0, 1.0);
+    gl_Position = p.xyww;
+    vColor = mix(uHorizon, uZenith, sqrt(aColor.r));
+}
+)";
+
 // The shadow map: depth alone, from the sun.
 inline constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
