@@ -113,13 +113,14 @@ struct CarDesign {
     float windscreenRake = 0.12f, rearRake = 0.08f;
     bool bullBar = false, spoiler = false, spikes = false, turret = false, bed = false;
     bool roofRack = false, armour = false, stacks = false, blower = false, blades = false;
-    bool roofLights = false, scoop = false;
+    bool roofLights = false, scoop = false, spare = false;
 };
 
 CarDesign DesignOf(const std::string& id) {
     CarDesign d;
-    if (id == "car_scrapper") {  // the all-rounder: a beaten saloon with a roof rack
+    if (id == "car_scrapper") {  // the all-rounder: a beaten saloon, a spare on its roof rack
         d.roofRack = true;
+        d.spare = true;
     } else if (id == "car_bulldog") {  // a pick-up with a bull bar and lights on the roof
         d.bullBar = true;
         d.bed = true;
@@ -301,6 +302,11 @@ Model Car(const std::string& id, bool far) {
         for (float dz : {-0.12f, 0.12f})
             OutBox(chrome, {0, d.roof + 0.045f, z + dz}, {0.62f, 0.02f, 0.02f});
     }
+    if (d.spare) {
+        const float z = (d.cabinFront - d.windscreenRake + d.cabinBack + d.rearRake) / 2;
+        parts.Of(kRubber).Cylinder({0, d.roof + 0.05f, z}, 0.14f, 0.14f, 0.06f, 1, 8, kWhite,
+                                   kWhite);
+    }
     if (d.roofLights)
         for (float x : {-0.24f, -0.08f, 0.08f, 0.24f}) {
             OutBox(trim, {x, d.roof + 0.04f, d.cabinFront - d.windscreenRake},
@@ -321,7 +327,7 @@ Model Car(const std::string& id, bool far) {
     }
     if (d.stacks)
         for (float x : {-0.36f, 0.36f})
-            chrome.Cylinder({x, d.roof - 0.05f, d.cabinBack - 0.02f}, 0.035f, 0.03f, 0.35f, 1, 8,
+            chrome.Cylinder({x, d.roof - 0.12f, d.cabinBack - 0.02f}, 0.035f, 0.03f, 0.3f, 1, 8,
                             kWhite, kWhite);
     if (d.blower) {
         OutBox(chrome, {0, d.nose + 0.1f, 0.3f}, {0.2f, 0.14f, 0.18f});

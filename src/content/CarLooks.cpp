@@ -143,32 +143,34 @@ void CarLooks::LateUpdate() {
                          spray});
             }
         }
-        // Smoke from under the bonnet below half health; flames below a quarter.
+        // Smoke from under the bonnet below half health; flames below a quarter. It rises
+        // fast and thins out, so the chase camera behind the car still sees past it.
         if (health < 0.5f) {
-            smokeDue_ -= dt * (health < 0.25f ? 28.0f : 12.0f);
-            const Vec3 bay = pos + fwd * (size.z * 0.3f) + up * (size.y * 0.4f);
+            const bool burning = health < 0.25f;
+            smokeDue_ -= dt * (burning ? 14.0f : 7.0f);
+            const Vec3 bay = pos + fwd * (size.z * 0.3f) + up * (size.y * 0.45f);
             while (smokeDue_ < 0) {
                 smokeDue_ += 1;
-                const float dark = health < 0.25f ? 0.12f : 0.35f;
+                const float dark = burning ? 0.14f : 0.42f;
                 fx.Emit({FxKind::Smoke,
-                         bay + right * (Next() - 0.5f) * size.x * 0.5f,
-                         velocity * 0.3f +
-                             Vec3{(Next() - 0.5f) * 0.6f, 1.6f + Next(), (Next() - 0.5f) * 0.6f},
+                         bay + right * (Next() - 0.5f) * size.x * 0.4f,
+                         velocity * 0.6f + Vec3{(Next() - 0.5f) * 0.5f, 3.0f + Next() * 1.5f,
+                                                (Next() - 0.5f) * 0.5f},
                          now,
-                         1.6f + Next(),
-                         0.3f,
-                         1.4f,
-                         -0.4f,
-                         1.5f,
-                         {dark, dark, dark * 1.05f, 0.55f}});
-                if (health < 0.25f)
+                         1.1f + 0.5f * Next(),
+                         0.22f,
+                         0.9f,
+                         -0.5f,
+                         1.2f,
+                         {dark, dark, dark * 1.05f, burning ? 0.4f : 0.3f}});
+                if (burning)
                     fx.Emit({FxKind::Flame,
-                             bay + right * (Next() - 0.5f) * size.x * 0.4f,
-                             velocity * 0.6f + Vec3{0, 1.2f + Next(), 0},
+                             bay + right * (Next() - 0.5f) * size.x * 0.35f,
+                             velocity * 0.8f + Vec3{0, 1.4f + Next(), 0},
                              now,
-                             0.35f + 0.2f * Next(),
-                             0.35f,
-                             0.1f,
+                             0.3f + 0.15f * Next(),
+                             0.3f,
+                             0.08f,
                              -1.0f,
                              2.0f,
                              {1.0f, 0.55f, 0.15f, 0.9f}});
@@ -205,7 +207,12 @@ void CarLooks::LateUpdate() {
                 std::fabs(controls.throttle) * 0.15f;
     voice.load = std::fabs(controls.throttle);
     const float paused = Time::timeScale() > 0 ? 1.0f : 0.0f;
-    const float heard = HeardAt(engine, pos) * Loudness() * paused;
+    // Kept for the wreck, which may come while the scene is being torn down, when neither
+    // the store nor the camera can be asked.
+    near_ = HeardAt(engine, pos);
+    loud_ = Loudness();
+    playing_ = PlayerCar(engine) != nullptr;
+    const float heard = near_ * loud_ * paused;
     voice.gain = heard * 0.55f;
     voice.skid = skidding ? std::clamp((slip - kSkidSlip) / 6 + 0.35f, 0.0f, 1.0f) * heard : 0.0f;
     SoundBus::Of(engine).SetVoice(this, voice);
@@ -286,10 +293,9 @@ void CarLooks::Wreck() {
                  -0.3f,
                  0.8f,
                  {0.09f, 0.085f, 0.08f, 0.6f}});
-    if (PlayerCar(engine)) {
-        const float near = HeardAt(engine, at);
-        fx.Shake(now, 0.35f * near, 0.5f);
-        SoundBus::Of(engine).Play("sfx/explosion", std::min(1.0f, 0.4f + near) * Loudness());
+    if (playing_) {
+        fx.Shake(now, 0.35f * near_, 0.5f);
+        SoundBus::Of(engine).Play("sfx/explosion", std::min(1.0f, 0.4f + near_) * loud_);
     }
 }
 

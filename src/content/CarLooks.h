@@ -54,6 +54,8 @@ private:
     std::array<Vec3, 2> lastMark_{};
     bool marking_ = false;
     bool wrecked_ = false;
+    float near_ = 0, loud_ = 0;  // as of the last frame
+    bool playing_ = false;
     std::uint32_t seed_ = 1;
 };
 

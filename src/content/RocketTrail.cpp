@@ -22,6 +22,9 @@ void RocketTrail::Start() {
 }
 
 void RocketTrail::LateUpdate() {
+    // Kept for the blast, which may come while the scene is torn down, when the store may be
+    // gone already.
+    loud_ = Prefs().GetFloat(keys::AudioVolume, keys::kDefaultVolume) * AudioListener::volume();
     if (Time::deltaTime() <= 0) return;
     const Vec3 at = transform().position();
     const Vec3 back = transform().rotation() * Vec3{0, 0, -0.7f};
@@ -55,9 +58,7 @@ void RocketTrail::LateUpdate() {
 
 void RocketTrail::OnDestroy() {
     if (!started_) return;
-    const float loud =
-        Prefs().GetFloat(keys::AudioVolume, keys::kDefaultVolume) * AudioListener::volume();
-    SoundBus::Of(gameObject().engine()).Play("sfx/explosion", 0.9f * loud);
+    SoundBus::Of(gameObject().engine()).Play("sfx/explosion", 0.9f * loud_);
 }
 
 }  // namespace ry

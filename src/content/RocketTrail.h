@@ -18,6 +18,7 @@ public:
 private:
     Vec3 last_{};
     bool started_ = false;
+    float loud_ = 0;
     std::uint32_t seed_ = 7;
 };
 

@@ -56,6 +56,13 @@ float NearFade(float depth) {
     return std::clamp((depth - 3.0f) / 4.0f, 0.0f, 1.0f);
 }
 
+// How much of fire, smoke or a particle shows this far in front of the lens: a camera in the
+// middle of a blast (the hood view of a burning car) would see nothing else. None within 1 m,
+// all of it from 4.5 m on.
+float LensFade(float depth) {
+    return std::clamp((depth - 1.0f) / 3.5f, 0.0f, 1.0f);
+}
+
 }  // namespace
 
 DrawListBuilder::DrawListBuilder() : ui_(GlyphAtlas::Default()) {}
@@ -256,7 +263,7 @@ void DrawListBuilder::Scene(Engine& engine, const WorldQueries& world) {
                                          std::sin(a) * r};
             Color col = look->color;
             col.g *= 0.7f + 0.3f * Hash(n + 2);
-            col.a = 1 - t;
+            col.a = (1 - t) * LensFade(Vec3::Dot(p - pose.position, camFwd));
             const float size = look->size * (1 - 0.5f * t);
             l.billboards.push_back(
                 {BillboardKind::Particle, p, camRight, camUp, size, size, col, &fx->gameObject()});
@@ -458,6 +465,12 @@ void DrawListBuilder::Effects(Engine& engine, Vec3 camRight, Vec3 camUp, Vec3 ca
         l.decals.push_back({BillboardKind::Decal, (d.from + d.to) / 2 + d.normal * 0.025f, side,
                             along, d.halfWidth, length / 2 + d.halfWidth * 0.5f, c, nullptr});
     }
+    // Fire and smoke right at the lens would fill the screen: they thin out up close.
+    for (auto* group : {&l.glows, &l.puffs})
+        for (Billboard& b : *group) {
+            const float depth = Vec3::Dot(b.center - eye, camFwd);
+            b.color.a *= LensFade(depth);
+        }
     for (const FxWreck& w : pool.wrecks()) {
         const auto age = static_cast<float>(now - w.born);
         if (age < 0 || age > w.life) continue;
