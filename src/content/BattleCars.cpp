@@ -59,6 +59,8 @@ std::vector<GameObject*> AddWheels(GameObject& root, const CarBodyDef& body) {
         tyre->color = kWheelColor;
         const float d = body.wheelRadius * 2;
         tyre->size = {d * 0.6f, d, d};
+        // Under the body, a wheel's shadow is lost in the car's.
+        tyre->castsShadow = false;
         wheels.push_back(wheel);
     }
     return wheels;

@@ -41,6 +41,7 @@ struct MeshDraw {
     float worldTile = 0;
     float wear = 0;  // 0 whole .. 1 a wreck: dented
     bool castsShadow = true;
+    std::string_view shadowMesh;  // what the shadow map draws of it; empty: `mesh`
 };
 
 // The sun's shadow map of Medium and High: what the sun sees of the arena, `size` texels a

@@ -184,9 +184,11 @@ void DrawListBuilder::Scene(Engine& engine, const WorldQueries& world) {
             r->mesh, Mat4::TRS(pos, rot, scale), {}, color, Vec3::Dot(pos - pose.position, camFwd),
             &o};
         // Low goes to the simpler models at half the distance, High at half as far again.
-        if (const auto far = AssetCatalogue::Far(r->mesh);
-            far && item.depth > far->beyond * kFarScale[static_cast<std::size_t>(quality_)])
-            item.mesh = far->model;
+        if (const auto far = AssetCatalogue::Far(r->mesh)) {
+            if (item.depth > far->beyond * kFarScale[static_cast<std::size_t>(quality_)])
+                item.mesh = far->model;
+            item.shadowMesh = far->model;
+        }
         if (quality_ == GraphicsQuality::Low)
             if (const auto low = AssetCatalogue::LowModel(r->mesh)) item.mesh = *low;
         item.worldTile = AssetCatalogue::WorldTile(r->mesh);

@@ -105,13 +105,13 @@ struct MeshShader {
     GLuint program = 0;
     GLint viewProj = -1, model = -1, normal = -1, color = -1, sun = -1, eye = -1, fog = -1,
           fogColor = -1, tile = -1, wear = -1, lightViewProj = -1, textures = -1, shadowMap = -1,
-          shadowTexel = -1, shadowTaps = -1, layerTint = -1;
+          shadowTexel = -1, layerTint = -1;
 };
 
 struct GlRenderer::Impl {
     bool gles = false;
     GLuint billboardProgram = 0;
-    std::array<MeshShader, 2> meshShaders;  // without, with the shadow map
+    std::array<MeshShader, 3> meshShaders;  // no shadow map, one lookup, four
     GLuint depthProgram = 0, skyProgram = 0, skyLowProgram = 0;
     GLint slViewProj = -1, slEye = -1, slHorizon = -1, slZenith = -1;
     GLint dLightViewProj = -1, dModel = -1;
@@ -207,7 +207,7 @@ struct GlRenderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    // Nearest mipmap on Low (one level a pixel), blended between levels above it.
+    // Nearest mipmap on Low and Medium (one level a pixel), blended between levels on High.
     void Filter(GraphicsQuality quality) {
         if (quality == filtered) return;
         filtered = quality;
@@ -224,8 +224,7 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     const char* header = gles ? shaders::kEsHeader : shaders::kDesktopHeader;
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (std::size_t v = 0; v < g.meshShaders.size(); ++v) {
-        const std::string h =
-            std::string(header) + (v ? "#define SHADOWS 1\n" : "#define SHADOWS 0\n");
+        const std::string h = std::string(header) + "#define SHADOWS " + std::to_string(v) + "\n";
         MeshShader& m = g.meshShaders[v];
         m.program = Program(h.c_str(), shaders::kMeshVertex, shaders::kMeshFragment);
         m.viewProj = loc(m.program, "uViewProj");
@@ -242,7 +241,6 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
         m.textures = loc(m.program, "uTextures");
         m.shadowMap = loc(m.program, "uShadowMap");
         m.shadowTexel = loc(m.program, "uShadowTexel");
-        m.shadowTaps = loc(m.program, "uShadowTaps");
     }
     {
         MeshShader& m = g.lowShader;
@@ -294,8 +292,10 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     glGenTextures(1, &g.textures);
     glBindTexture(GL_TEXTURE_2D_ARRAY, g.textures);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_SRGB8_ALPHA8, TextureSet::kSize, TextureSet::kSize,
-                 layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // Held as authored (sRGB): the shaders square what they fetch, which software GL does
+    // far faster than its own sRGB decoding.
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, TextureSet::kSize, TextureSet::kSize, layers, 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
     // What Low shows of each texture: its average colour (16 layers at most).
     const std::size_t layerBytes =
@@ -470,11 +470,12 @@ void GlRenderer::Draw(const DrawList& list) {
             glUseProgram(g.depthProgram);
             glUniformMatrix4fv(g.dLightViewProj, 1, GL_FALSE, list.shadow.viewProj.m.data());
             const GpuMesh* bound = nullptr;
-            for (std::size_t i = 0; i < list.opaque.size(); ++i) {
-                const MeshDraw& item = list.opaque[i];
+            for (const MeshDraw& item : list.opaque) {
                 if (!item.castsShadow || item.mesh == "floor" || item.mesh == "floor_bowl")
                     continue;
-                const GpuMesh* mesh = g.opaqueMeshes[i];
+                // A shadow needs only the outline: the simpler model where there is one.
+                const GpuMesh* mesh =
+                    &g.Mesh(item.shadowMesh.empty() ? item.mesh : item.shadowMesh);
                 if (mesh != bound) {
                     glBindVertexArray(mesh->vao);
                     bound = mesh;
@@ -495,7 +496,8 @@ void GlRenderer::Draw(const DrawList& list) {
         const DrawCamera& camera = list.camera;
         const bool shadows = list.shadow.on;
         const bool low = list.quality == GraphicsQuality::Low;
-        const MeshShader& m = low ? g.lowShader : g.meshShaders[shadows ? 1 : 0];
+        const MeshShader& m =
+            low ? g.lowShader : g.meshShaders[shadows ? (list.shadow.taps > 1 ? 2 : 1) : 0];
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
@@ -525,7 +527,6 @@ void GlRenderer::Draw(const DrawList& list) {
             glUniformMatrix4fv(m.lightViewProj, 1, GL_FALSE, list.shadow.viewProj.m.data());
             glUniform1i(m.shadowMap, 3);
             glUniform1f(m.shadowTexel, 1.0f / static_cast<float>(list.shadow.size));
-            glUniform1i(m.shadowTaps, list.shadow.taps);
         }
         auto drawItems = [&](const std::vector<MeshDraw>& items,
                              const std::vector<const GpuMesh*>& meshes) {

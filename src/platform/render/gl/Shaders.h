@@ -10,8 +10,9 @@ inline constexpr const char* kEsHeader = "#version 300 es\nprecision mediump flo
 // share kept apart so that a pixel in the shadow map's shade loses only that; one texture
 // fetch a pixel from the world's texture array. Colours are authored in sRGB: the vertices
 // take them to linear (squared, close enough to the curve and far cheaper), light adds up
-// there, and the pixel goes back (a square root). Compiled with SHADOWS 0 for Low and 1 for
-// the sun's shadow map.
+// there, and the pixel goes back (a square root). Compiled with SHADOWS 0 (no shadow map),
+// 1 (one lookup a pixel) and 2 (four, softer): one program each, as software GL would run
+// both sides of a branch.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -82,7 +83,6 @@ in float vFog;
 in vec3 vShadow;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
-uniform int uShadowTaps;
 #endif
 uniform mediump sampler2DArray uTextures;
 uniform vec4 uColor;
@@ -90,18 +90,17 @@ uniform vec3 uFogColor;
 out vec4 oColor;
 void main() {
     vec3 t = texture(uTextures, vec3(vUV, vLayer)).rgb;
+    t *= t;
     float lit = 1.0;
-#if SHADOWS
+#if SHADOWS == 2
     vec3 s = vec3(vShadow.xy, vShadow.z - 0.0015);
-    if (uShadowTaps > 1) {
-        float d = uShadowTexel * 0.75;
-        lit = 0.25 * (texture(uShadowMap, s + vec3(-d, -d, 0.0)) +
-                      texture(uShadowMap, s + vec3(d, -d, 0.0)) +
-                      texture(uShadowMap, s + vec3(-d, d, 0.0)) +
-                      texture(uShadowMap, s + vec3(d, d, 0.0)));
-    } else {
-        lit = texture(uShadowMap, s);
-    }
+    float d = uShadowTexel * 0.75;
+    lit = 0.25 * (texture(uShadowMap, s + vec3(-d, -d, 0.0)) +
+                  texture(uShadowMap, s + vec3(d, -d, 0.0)) +
+                  texture(uShadowMap, s + vec3(-d, d, 0.0)) +
+                  texture(uShadowMap, s + vec3(d, d, 0.0)));
+#elif SHADOWS
+    lit = texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0015));
 #endif
     vec3 c = t * (vAmbient + vSunLight * lit);
     c = mix(c, uFogColor, vFog);
@@ -221,6 +220,7 @@ void main() {
     float sun = max(dot(normalize(vDir), -uSun), 0.0);
     c += vec3(1.0, 0.9, 0.7) * (pow(sun, 8.0) * 0.25 + pow(sun, 300.0) * 2.0);
     vec4 cloud = texture(uTextures, vec3(vUV, uCloudLayer));
+    cloud.rgb *= cloud.rgb;
     float cover = cloud.a * smoothstep(0.0, 0.12, vHeight);
     c = mix(c, cloud.rgb * (0.75 + 0.35 * sun), cover * 0.85);
     oColor = vec4(sqrt(c), 1.0);
