@@ -41,6 +41,9 @@ struct MeshDraw {
     float worldTile = 0;
     float wear = 0;  // 0 whole .. 1 a wreck: dented
     bool castsShadow = true;
+    // The shadow falls on the arena's floors alone: the one lookup a pixel is spent where the
+    // eye looks for a car's shadow.
+    bool receivesShadow = false;
     std::string_view shadowMesh;  // what the shadow map draws of it; empty: `mesh`
 };
 

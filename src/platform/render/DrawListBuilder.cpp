@@ -56,6 +56,11 @@ float NearFade(float depth) {
     return std::clamp((depth - 3.0f) / 4.0f, 0.0f, 1.0f);
 }
 
+// The arena's floors: what the shadow map is fitted to and what its shadow falls on.
+bool IsFloor(std::string_view mesh) {
+    return mesh == "floor" || mesh == "floor_bowl";
+}
+
 // How much of fire, smoke or a particle shows this far in front of the lens: a camera in the
 // middle of a blast (the hood view of a burning car) would see nothing else. None within 1 m,
 // all of it from 4.5 m on.
@@ -194,6 +199,7 @@ void DrawListBuilder::Scene(Engine& engine, const WorldQueries& world) {
         item.worldTile = AssetCatalogue::WorldTile(r->mesh);
         item.wear = r->wear;
         item.castsShadow = r->castsShadow;
+        item.receivesShadow = IsFloor(r->mesh);
         // Normals go through rotation * inverse scale.
         const Vec3 inv{scale.x != 0 ? 1 / scale.x : 0, scale.y != 0 ? 1 / scale.y : 0,
                        scale.z != 0 ? 1 / scale.z : 0};
@@ -498,7 +504,7 @@ void DrawListBuilder::FitShadow() {
     DrawList& l = list_;
     Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
     for (const MeshDraw& m : l.opaque) {
-        if (m.mesh != "floor" && m.mesh != "floor_bowl") continue;
+        if (!IsFloor(m.mesh)) continue;
         for (int k = 0; k < 8; ++k) {
             const Vec3 c{k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.5f : -0.5f};
             const Vec3 p = m.model.TransformPoint(c);

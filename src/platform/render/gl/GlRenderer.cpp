@@ -459,6 +459,12 @@ void GlRenderer::Draw(const DrawList& list) {
             // What the sun sees of the arena, depth only. Faces turned to it write their depth
             // pushed back a little, so a surface does not shade itself.
             g.ShadowTarget(list.shadow.size);
+            // One lookup a pixel on Medium takes the nearest texel; High's four are each a
+            // 2 x 2 filter (linear filtering of a compare texture), for soft edges.
+            glBindTexture(GL_TEXTURE_2D, g.shadowDepth);
+            const GLint filter = list.shadow.taps > 1 ? GL_LINEAR : GL_NEAREST;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
             glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
             glViewport(0, 0, list.shadow.size, list.shadow.size);
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -496,8 +502,11 @@ void GlRenderer::Draw(const DrawList& list) {
         const DrawCamera& camera = list.camera;
         const bool shadows = list.shadow.on;
         const bool low = list.quality == GraphicsQuality::Low;
-        const MeshShader& m =
+        // What the arena's shadow falls on (its floors) takes the shadowed program; the rest the
+        // plain one.
+        const MeshShader& lit =
             low ? g.lowShader : g.meshShaders[shadows ? (list.shadow.taps > 1 ? 2 : 1) : 0];
+        const MeshShader& plain = low ? g.lowShader : g.meshShaders[0];
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
@@ -510,24 +519,28 @@ void GlRenderer::Draw(const DrawList& list) {
             glBindTexture(GL_TEXTURE_2D, g.shadowDepth);
         }
         glActiveTexture(GL_TEXTURE0);
-        glUseProgram(m.program);
-        glUniform1i(m.textures, 2);
-        glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, camera.viewProj.m.data());
-        glUniform3f(m.sun, list.sun.x, list.sun.y, list.sun.z);
-        glUniform3f(m.eye, camera.eye.x, camera.eye.y, camera.eye.z);
-        glUniform2f(m.fog, camera.fogStart, camera.fogEnd);
-        if (low) {
-            glUniform3f(m.fogColor, horizon.r, horizon.g, horizon.b);
-            glUniform3fv(m.layerTint, 16, g.layerTints.data());
-        } else {
-            glUniform3f(m.fogColor, horizon.r * horizon.r, horizon.g * horizon.g,
-                        horizon.b * horizon.b);
+        for (const MeshShader* each : {&plain, &lit}) {
+            const MeshShader& m = *each;
+            glUseProgram(m.program);
+            glUniform1i(m.textures, 2);
+            glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, camera.viewProj.m.data());
+            glUniform3f(m.sun, list.sun.x, list.sun.y, list.sun.z);
+            glUniform3f(m.eye, camera.eye.x, camera.eye.y, camera.eye.z);
+            glUniform2f(m.fog, camera.fogStart, camera.fogEnd);
+            if (low) {
+                glUniform3f(m.fogColor, horizon.r, horizon.g, horizon.b);
+                glUniform3fv(m.layerTint, 16, g.layerTints.data());
+            } else {
+                glUniform3f(m.fogColor, horizon.r * horizon.r, horizon.g * horizon.g,
+                            horizon.b * horizon.b);
+            }
+            if (m.shadowMap >= 0) {
+                glUniformMatrix4fv(m.lightViewProj, 1, GL_FALSE, list.shadow.viewProj.m.data());
+                glUniform1i(m.shadowMap, 3);
+                glUniform1f(m.shadowTexel, 1.0f / static_cast<float>(list.shadow.size));
+            }
         }
-        if (shadows) {
-            glUniformMatrix4fv(m.lightViewProj, 1, GL_FALSE, list.shadow.viewProj.m.data());
-            glUniform1i(m.shadowMap, 3);
-            glUniform1f(m.shadowTexel, 1.0f / static_cast<float>(list.shadow.size));
-        }
+        const MeshShader* current = &lit;
         auto drawItems = [&](const std::vector<MeshDraw>& items,
                              const std::vector<const GpuMesh*>& meshes) {
             const GpuMesh* bound = nullptr;
@@ -535,6 +548,13 @@ void GlRenderer::Draw(const DrawList& list) {
             for (std::size_t i = 0; i < items.size(); ++i) {
                 const MeshDraw& item = items[i];
                 const GpuMesh* mesh = meshes[i];
+                const MeshShader& want = item.receivesShadow ? lit : plain;
+                if (&want != current) {
+                    glUseProgram(want.program);
+                    current = &want;
+                    tile = wear = -1;
+                }
+                const MeshShader& m = *current;
                 if (mesh != bound) {
                     glBindVertexArray(mesh->vao);
                     bound = mesh;
@@ -609,7 +629,7 @@ void GlRenderer::Draw(const DrawList& list) {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             glEnable(GL_CULL_FACE);
-            glUseProgram(m.program);
+            glUseProgram(current->program);
             drawItems(list.transparent, g.transparentMeshes);
             glDisable(GL_CULL_FACE);
             glDepthMask(GL_TRUE);

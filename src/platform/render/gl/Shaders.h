@@ -184,8 +184,8 @@ void main() {}
 )";
 
 // The sky's dome round the eye, at the far plane behind everything: a gradient from the haze
-// at the horizon (the fog's colour, so the yard fades into it) to a deeper blue overhead,
-// clouds drifting across it and a glare round the sun.
+// at the horizon (the fog's colour, so the yard fades into it) to a deeper blue overhead and
+// a glare round the sun, worked out per vertex, and clouds drifting across it.
 inline constexpr const char* kSkyVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec4 aColor;
@@ -193,36 +193,35 @@ layout(location = 3) in vec2 aUV;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec2 uDrift;
-out vec3 vDir;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uSun;
+out vec3 vColor;
 out vec2 vUV;
-out float vHeight;
+out float vCover;
 void main() {
     vec4 p = uViewProj * vec4(uEye + aPos * 300.0, 1.0);
     gl_Position = p.xyww;
-    vDir = aPos;
+    // The gradient and the glare round the sun change slowly across the dome: per vertex.
+    float sun = max(dot(normalize(aPos), -uSun), 0.0);
+    float glare = sun * sun;
+    glare *= glare;
+    vColor = mix(uHorizon, uZenith, sqrt(aColor.r)) + vec3(1.0, 0.9, 0.7) * glare * glare * 0.3;
     vUV = aUV + uDrift;
-    vHeight = aColor.r;
+    vCover = smoothstep(0.0, 0.12, aColor.r) * 0.85;
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in vec3 vDir;
+in vec3 vColor;
 in vec2 vUV;
-in float vHeight;
+in float vCover;
 uniform mediump sampler2DArray uTextures;
 uniform float uCloudLayer;
-uniform vec3 uHorizon;
-uniform vec3 uZenith;
-uniform vec3 uSun;
 out vec4 oColor;
 void main() {
-    vec3 c = mix(uHorizon, uZenith, sqrt(vHeight));
-    float sun = max(dot(normalize(vDir), -uSun), 0.0);
-    c += vec3(1.0, 0.9, 0.7) * (pow(sun, 8.0) * 0.25 + pow(sun, 300.0) * 2.0);
     vec4 cloud = texture(uTextures, vec3(vUV, uCloudLayer));
-    cloud.rgb *= cloud.rgb;
-    float cover = cloud.a * smoothstep(0.0, 0.12, vHeight);
-    c = mix(c, cloud.rgb * (0.75 + 0.35 * sun), cover * 0.85);
+    vec3 c = mix(vColor, cloud.rgb * cloud.rgb, cloud.a * vCover);
     oColor = vec4(sqrt(c), 1.0);
 }
 )";
