@@ -484,7 +484,7 @@ Model Scenery(bool round, bool low) {
     };
 
     // Banner boards on posts all the way round.
-    const int boards = low ? (round ? 24 : 20) : (round ? 48 : 40);
+    const int boards = low ? (round ? 16 : 12) : (round ? 48 : 40);
     for (int k = 0; k < boards; ++k) {
         const float t = (static_cast<float>(k) + 0.5f) / static_cast<float>(boards);
         auto [at, out] = around(t, kWallOut + 2.5f);
@@ -501,12 +501,12 @@ Model Scenery(bool round, bool low) {
         const float t = round ? (static_cast<float>(k) + 0.25f) / static_cast<float>(stands)
                               : (static_cast<float>(k) + 0.5f) / 4.0f;
         const float width = round ? 34.0f : 46.0f;
-        for (int tier = 0; tier < 6; tier += low ? 2 : 1) {
+        for (int tier = 0; tier < 6; tier += low ? 3 : 1) {
             auto [at, out] = around(t, kWallOut + 6 + 2.2f * static_cast<float>(tier));
             MeshBuilder& crowd = parts.Of(kCrowd);
             crowd.uvScale = 1.0f / 6;
             facing(crowd, at, out, width, 1.0f + 1.1f * static_cast<float>(tier),
-                   low ? 4.4f : 2.2f);
+                   low ? 6.6f : 2.2f);
         }
         auto [back, out] = around(t, kWallOut + 6 + 2.2f * 6 + 0.3f);
         facing(parts.Of(kConcrete), back, out, width + 1, 8.5f, 0.6f);

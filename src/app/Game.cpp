@@ -19,6 +19,7 @@
 #include "platform/net/ImageCache.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/SqlitePreferenceStore.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/vehicle/Vehicles.h"
 #include "progress/SceneId.h"
 
@@ -67,6 +68,9 @@ Game::Game(const GameSetup& setup, std::ostream& err)
                                               setup.headless ? "true" : "xdg-open");
     engine_->SetStore(store_.get());
     engine_->SetDevice(device_.get());
+    const auto& inset = device_->safeArea();
+    SafeArea::Set(*engine_, {static_cast<float>(inset.left), static_cast<float>(inset.top),
+                             static_cast<float>(inset.right), static_cast<float>(inset.bottom)});
     http_ = std::make_unique<CurlHttpClient>();
     images_ = std::make_unique<ImageCache>(*http_, setup.dataDir / ImageCache::kDirName);
     engine_->SetHttp(http_.get());

@@ -42,19 +42,27 @@ float Loudness() {
     return Prefs().GetFloat(keys::AudioVolume, keys::kDefaultVolume) * AudioListener::volume();
 }
 
-// Where the ear is this frame: the main camera, looked up once a frame for every car.
+// Where the ear is this frame (the main camera) and whether the player plays, looked up once
+// a frame for every car.
 struct Ear {
     long frame = -1;
     std::optional<Vec3> at;
+    bool playing = false;  // the player's car is on the field
 };
 
-float HeardAt(Engine& engine, Vec3 at) {
+const Ear& EarOf(Engine& engine) {
     Ear& ear = engine.State<Ear>();
     if (ear.frame != Time::frameCount()) {
         ear.frame = Time::frameCount();
         Camera* camera = Camera::Main(engine);
         ear.at = camera ? std::optional<Vec3>(camera->Pose().position) : std::nullopt;
+        ear.playing = PlayerCar(engine) != nullptr;
     }
+    return ear;
+}
+
+float HeardAt(Engine& engine, Vec3 at) {
+    const Ear& ear = EarOf(engine);
     const float d = ear.at ? Vec3::Distance(*ear.at, at) : 0.0f;
     return 1 / (1 + d / kHearing);
 }
@@ -211,7 +219,7 @@ void CarLooks::LateUpdate() {
     // the store nor the camera can be asked.
     near_ = HeardAt(engine, pos);
     loud_ = Loudness();
-    playing_ = PlayerCar(engine) != nullptr;
+    playing_ = EarOf(engine).playing;
     const float heard = near_ * loud_ * paused;
     voice.gain = heard * 0.55f;
     voice.skid = skidding ? std::clamp((slip - kSkidSlip) / 6 + 0.35f, 0.0f, 1.0f) * heard : 0.0f;

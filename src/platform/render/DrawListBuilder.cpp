@@ -34,7 +34,8 @@ constexpr int kShadowSize[] = {0, 1024, 2048};
 constexpr int kShadowTaps[] = {0, 1, 4};
 // How high above the floors the shadow map reaches (the cars, the walls, a car in the air).
 constexpr float kShadowHeadroom = 9;
-constexpr float kFarScale[] = {0.5f, 1, 1.5f};
+// Low always draws the simpler models; High keeps the detailed ones half as far again.
+constexpr float kFarScale[] = {0, 1, 1.5f};
 
 // A small repeatable noise for particle placement: the same effect draws the same burst.
 float Hash(std::uint32_t n) {
@@ -164,7 +165,8 @@ void DrawListBuilder::Scene(Engine& engine, const WorldQueries& world) {
     l.camera.fogStart = kFogStart;
     l.camera.fogEnd = std::max(kFogEnd, kFogStart + 1);
     l.sun = kSun.Normalized();
-    l.skyDome = true;
+    // Low leaves the sky to the clear colour: the dome would shade a third of the screen.
+    l.skyDome = quality_ != GraphicsQuality::Low;
     const Vec3 camRight = pose.rotation * Vec3::right();
     const Vec3 camUp = pose.rotation * Vec3::up();
     const Vec3 camFwd = pose.rotation * Vec3::forward();
@@ -188,7 +190,6 @@ void DrawListBuilder::Scene(Engine& engine, const WorldQueries& world) {
         MeshDraw item{
             r->mesh, Mat4::TRS(pos, rot, scale), {}, color, Vec3::Dot(pos - pose.position, camFwd),
             &o};
-        // Low goes to the simpler models at half the distance, High at half as far again.
         if (const auto far = AssetCatalogue::Far(r->mesh)) {
             if (item.depth > far->beyond * kFarScale[static_cast<std::size_t>(quality_)])
                 item.mesh = far->model;
@@ -246,20 +247,12 @@ void DrawListBuilder::Scene(Engine& engine, const WorldQueries& world) {
         l.billboards.push_back({BillboardKind::Shade, c, side, along, r->contactShade.x,
                                 r->contactShade.y, kShadeColor, &o});
     }
-    // Front to back for the opaque pass: software GL shades every pixel it does not reject by
-    // depth first, and a mesh change costs far less than shading a pixel twice. Back to front
-    // for what blends.
-    Effects(engine, camRight, camUp, camFwd, pose.position);
-    if (quality_ != GraphicsQuality::Low) FitShadow();
-    std::sort(l.opaque.begin(), l.opaque.end(),
-              [](const MeshDraw& a, const MeshDraw& b) { return a.depth < b.depth; });
-    std::sort(l.transparent.begin(), l.transparent.end(),
-              [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
-
+    effects_.clear();
     for (ParticleEffect* fx : engine.FindObjectsOfType<ParticleEffect>()) {
         if (!fx->isPlaying() || fx->look.empty() || UnderCanvas(fx->gameObject())) continue;
         const EffectLook* look = AssetCatalogue::Effect(fx->look);
         if (!look) continue;
+        if (!look->layers.empty()) effects_.push_back(fx);
         const float life = fx->loop ? 1.0f : std::max(fx->duration, 0.01f);
         const float t = static_cast<float>(std::fmod(fx->elapsed(), life)) / life;
         const Vec3 origin = Carry(fx->gameObject(), {fx->transform().position(), {}}).position;
@@ -277,6 +270,16 @@ void DrawListBuilder::Scene(Engine& engine, const WorldQueries& world) {
                 {BillboardKind::Particle, p, camRight, camUp, size, size, col, &fx->gameObject()});
         }
     }
+    Effects(engine, camRight, camUp, camFwd, pose.position);
+    if (quality_ != GraphicsQuality::Low) FitShadow();
+    // Front to back for the opaque pass: software GL shades every pixel it does not reject by
+    // depth first, and a mesh change costs far less than shading a pixel twice. Back to front
+    // for what blends.
+    std::sort(l.opaque.begin(), l.opaque.end(),
+              [](const MeshDraw& a, const MeshDraw& b) { return a.depth < b.depth; });
+    std::sort(l.transparent.begin(), l.transparent.end(),
+              [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
+
     for (Image* image : engine.FindObjectsOfType<Image>()) {
         if (!image->enabled() || UnderCanvas(image->gameObject())) continue;
         const Transform& t = image->transform();
@@ -320,11 +323,10 @@ void DrawListBuilder::Effects(Engine& engine, Vec3 camRight, Vec3 camUp, Vec3 ca
     const double now = Time::time();
     const auto sizeOf = [](float t, float a, float b) { return a + (b - a) * t; };
 
-    // The looks' extra layers: fireballs, sparks, smoke, debris, flashes and bubbles.
-    for (ParticleEffect* fx : engine.FindObjectsOfType<ParticleEffect>()) {
-        if (!fx->isPlaying() || fx->look.empty() || UnderCanvas(fx->gameObject())) continue;
+    // The looks' extra layers (fireballs, sparks, smoke, debris, flashes and bubbles) of the
+    // effects the first pass found playing.
+    for (ParticleEffect* fx : effects_) {
         const EffectLook* look = AssetCatalogue::Effect(fx->look);
-        if (!look || look->layers.empty()) continue;
         const float life = fx->loop ? 1.0f : std::max(fx->duration, 0.01f);
         const float t = static_cast<float>(std::fmod(fx->elapsed(), life)) / life;
         const Vec3 origin = Carry(fx->gameObject(), {fx->transform().position(), {}}).position;

@@ -21,6 +21,7 @@ namespace ry {
 
 class Engine;
 class GameObject;
+class ParticleEffect;
 
 struct GroundHit {
     Vec3 point{};
@@ -85,6 +86,7 @@ private:
     // Each moving body's pose after the latest step and where it is drawn.
     std::unordered_map<const GameObject*, std::pair<Pose, Pose>> moves_;
     std::vector<const GameObject*> moving_;
+    std::vector<ParticleEffect*> effects_;  // playing, with layers past their first
     GraphicsQuality quality_ = GraphicsQuality::Low;
     double buildMs_ = 0;
     double uiMs_ = 0;

@@ -58,7 +58,7 @@ void Sky(MeshBuilder& b) {
 // The Derby floor: its top a grid whose vertices vary in shade (patches of wear and repair
 // that the tiled texture alone would repeat), the rest a plain box.
 void Floor(MeshBuilder& b) {
-    constexpr int kCells = 16;
+    constexpr int kCells = 8;
     b.layer = TextureSet::Layer("asphalt");
     for (int i = 0; i < kCells; ++i)
         for (int k = 0; k < kCells; ++k) {

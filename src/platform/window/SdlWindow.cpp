@@ -290,6 +290,10 @@ bool Window::gles() const {
     return impl_->gles;
 }
 
+bool Window::touchScreen() const {
+    return SDL_GetNumTouchDevices() > 0;
+}
+
 bool Window::copiesOnSwap() const {
     return impl_->copiesOnSwap;
 }

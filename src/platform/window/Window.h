@@ -98,6 +98,8 @@ public:
     // Text input (and the on-screen keyboard on phones) only while a field has focus.
     void SetTextInput(bool on);
     ControllerState controller() const;
+    // The device has a touch screen.
+    bool touchScreen() const;
 
 private:
     struct Impl;

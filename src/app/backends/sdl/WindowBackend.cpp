@@ -21,6 +21,7 @@
 #include "platform/content/Content.h"
 #include "platform/device/DesktopDevice.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Gui.h"
 #include "platform/engine/Time.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/Png.h"
@@ -29,6 +30,7 @@
 #include "platform/sound/mixer/MixerAudio.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIInput.h"
@@ -56,6 +58,11 @@ void SliderTo(Engine& engine, Slider& slider, float x, int w, int h) {
     engine.QueueInput([s = Ref<Slider>(&slider), value] {
         if (s && s->IsInteractable()) s->SetValue(value);
     });
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
 }
 
 std::string DropLastCodepoint(std::string text) {
@@ -121,6 +128,7 @@ void WindowBackend::Pointer(Game& game, const WindowEvent& e) {
     Engine& engine = game.engine();
     switch (e.type) {
         case WindowEvent::Type::PointerDown: {
+            if (e.pointer != 0) touched_ = true;
             Selectable* control = ControlAt(engine, e.x, e.y, width_, height_);
             presses_[e.pointer] = {control ? &control->gameObject() : nullptr, {e.x, e.y}};
             if (auto* slider = dynamic_cast<Slider*>(control); slider && slider->IsInteractable())
@@ -207,8 +215,8 @@ void WindowBackend::ApplyDriving(Game& game) {
     for (const auto& [id, press] : presses_)
         if (!press.control) held.push_back(press.at);
     const ControllerState pad = window_->controller();
-    input_.Hold(engine,
-                MapDriving(keys_, padsShown_ ? held : std::vector<Vec2>{}, pad, width_, height_));
+    input_.Hold(engine, MapDriving(keys_, padsShown_ ? held : std::vector<Vec2>{}, pad, width_,
+                                   height_, SafeRect(engine)));
     input_.Press(engine, {.fire = pad.fire && !lastFire_, .camera = pad.camera && !lastCamera_});
     if ((pad.pause && !lastPause_) || (pad.back && !lastBack_)) PressNamed(engine, backButtons_);
     lastFire_ = pad.fire;
@@ -260,6 +268,11 @@ void WindowBackend::PollInput(Game& game) {
     if (!scripted_) ApplyDriving(game);
 }
 
+Rect WindowBackend::SafeRect(const Engine& engine) const {
+    return SafeArea::Of(engine).Inside(
+        {0, 0, static_cast<float>(width_), static_cast<float>(height_)});
+}
+
 void WindowBackend::Draw(Engine& engine) {
     UiState state;
     for (const auto& [id, press] : presses_)
@@ -267,15 +280,19 @@ void WindowBackend::Draw(Engine& engine) {
     state.focused = focused_.get();
     state.caretOn = std::fmod(Time::unscaledTime(), 1.0) < 0.5;
 
-    // The touch pads show in play, where nothing of the UI covers them.
-    const auto pads = TouchPads(width_, height_);
-    padsShown_ = touchPads_ && Time::timeScale() > 0 && PlayerCar(engine) != nullptr;
+    // The touch pads show in play on a touch screen (or once a finger has touched this one),
+    // inside the safe area, where nothing of the UI (a result panel) covers them and no ad
+    // is on screen over them.
+    const auto pads = TouchPads(width_, height_, SafeRect(engine));
+    touched_ = touched_ || window_->touchScreen();
+    padsShown_ = touchPads_ && touched_ && Time::timeScale() > 0 && PlayerCar(engine) != nullptr;
     if (padsShown_)
-        for (const Rect& r : pads)
-            if (UI::Raycast(engine, r.x + r.width / 2, r.y + r.height / 2, width_, height_)) {
+        for (const Rect& r : pads) {
+            if (UI::Raycast(engine, r.x + r.width / 2, r.y + r.height / 2, width_, height_))
                 padsShown_ = false;
-                break;
-            }
+            for (const GuiDraw& ad : GUI::draws())
+                if (Overlaps(ad.rect, r)) padsShown_ = false;
+        }
     const PhysicsWorldQueries world(engine);
     drawList_.SetQuality(GraphicsManager::CurrentQuality());
     renderer_->Draw(drawList_.Build(engine, width_, height_, state, world, [&](UiBatch& ui) {

@@ -64,6 +64,7 @@ private:
     void Focus(GameObject* field);
     void ApplyDriving(Game& game);
     void SyncScreen(Game& game);
+    Rect SafeRect(const Engine& engine) const;
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
@@ -86,6 +87,7 @@ private:
     PlayerInput input_;
     bool lastFire_ = false, lastCamera_ = false, lastPause_ = false, lastBack_ = false;
     bool padsShown_ = false;
+    bool touched_ = false;  // a finger has touched the screen
     bool touchPads_ = true;
 };
 
