@@ -24,6 +24,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/MemoryPreferenceStore.h"
 #include "platform/store/SqlitePreferenceStore.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/vehicle/Vehicles.h"
 #include "progress/SceneId.h"
 
@@ -78,6 +79,9 @@ Game::Game(const GameSetup& setup, std::ostream& err)
                                               setup.headless || setup.replay ? "true" : "xdg-open");
     engine_->SetStore(store_.get());
     engine_->SetDevice(device_.get());
+    const auto& inset = device_->safeArea();
+    SafeArea::Set(*engine_, {static_cast<float>(inset.left), static_cast<float>(inset.top),
+                             static_cast<float>(inset.right), static_cast<float>(inset.bottom)});
     if (!setup.replay) {
         http_ = std::make_unique<CurlHttpClient>();
         images_ = std::make_unique<ImageCache>(*http_, setup.dataDir / ImageCache::kDirName);

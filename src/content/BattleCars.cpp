@@ -1,4 +1,5 @@
 // The car templates: the player's five garage cars and the enemy kinds.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -6,6 +7,8 @@
 #include "battle/HealthManager.h"
 #include "battle/LeavesWreck.h"
 #include "content/BattleParts.h"
+#include "content/CarLooks.h"
+#include "content/RocketTrail.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/fx/ParticleEffect.h"
@@ -57,6 +60,8 @@ std::vector<GameObject*> AddWheels(GameObject& root, const CarBodyDef& body) {
         tyre->color = kWheelColor;
         const float d = body.wheelRadius * 2;
         tyre->size = {d * 0.6f, d, d};
+        // Under the body, a wheel's shadow is lost in the car's.
+        tyre->castsShadow = false;
         wheels.push_back(wheel);
     }
     return wheels;
@@ -81,6 +86,11 @@ void BuildBody(GameObject& root, const CarBodyDef& body, float mass) {
     mesh->contactShade = {body.size.x * kShadeWidth, body.size.z * kShadeLength};
     for (GameObject* wheel : AddWheels(root, body))
         wheel->AddComponent<SphereCollider>()->radius = body.wheelRadius;
+    // Its looks and sound ride on a child of their own, apart from what the game reads.
+    auto* looks = Child(root, "Looks")->AddComponent<CarLooks>();
+    looks->wheelRadius = body.wheelRadius;
+    // A light car's engine sits higher than a heavy one's.
+    looks->idleHz = std::clamp(58 - (mass - 1100) / 30, 30.0f, 60.0f);
 }
 
 void SetUpController(CarController& car, float maxSpeed, const HandlingDef& h,
@@ -125,6 +135,7 @@ Prefab RocketPrefab(const RocketDef& def) {
                 mesh->mesh = def.mesh;
                 mesh->color = def.color;
                 mesh->size = def.size;
+                Child(root, "Trail")->AddComponent<RocketTrail>();
             }};
 }
 

@@ -22,6 +22,7 @@ namespace ry {
 
 class Engine;
 class GameObject;
+class ParticleEffect;
 
 struct GroundHit {
     Vec3 point{};
@@ -65,6 +66,9 @@ public:
                           const WorldQueries& world,
                           const std::function<void(UiBatch&)>& extraUi = {});
     const DrawList& list() const { return list_; }
+    // The player's graphics setting for the frames that follow.
+    void SetQuality(GraphicsQuality quality) { quality_ = quality; }
+    GraphicsQuality quality() const { return quality_; }
     // CPU time of the last Build, milliseconds, and of its UI batch alone.
     double buildMs() const { return buildMs_; }
     double uiMs() const { return uiMs_; }
@@ -74,6 +78,11 @@ private:
     // `pose` of something on `o`, moved with the body that carries it, if one does.
     Pose Carry(const GameObject& o, const Pose& pose) const;
     void Scene(Engine& engine, const WorldQueries& world);
+    // The extra layers of effects' looks, the scene's thrown particles and marks, wrecks and
+    // the glow around what shines.
+    void Effects(Engine& engine, Vec3 camRight, Vec3 camUp, Vec3 camFwd, Vec3 eye);
+    // The sun's view of the arena's floors, for the shadow map.
+    void FitShadow();
 
     DrawList list_;
     UiBatch ui_;
@@ -82,6 +91,8 @@ private:
     // Each moving body's pose after the latest step and where it is drawn.
     std::unordered_map<const GameObject*, std::pair<Pose, Pose>> moves_;
     std::vector<const GameObject*> moving_;
+    std::vector<ParticleEffect*> effects_;  // playing, with layers past their first
+    GraphicsQuality quality_ = GraphicsQuality::Low;
     double buildMs_ = 0;
     double uiMs_ = 0;
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/SafeArea.h"
 
 namespace ry {
 
@@ -18,7 +20,13 @@ Rect FullCanvas(int screenW, int screenH) {
 // widget under either fills from the screen's edges.
 Rect ParentRect(const GameObject& object, int screenW, int screenH) {
     const GameObject* parent = object.parent();
-    if (!parent || parent->GetComponent<Canvas>()) return FullCanvas(screenW, screenH);
+    if (!parent) return FullCanvas(screenW, screenH);
+    if (parent->GetComponent<Canvas>()) {
+        const auto* self = object.GetComponent<RectTransform>();
+        return self && self->safeArea
+                   ? SafeArea::Of(object.engine()).Inside(FullCanvas(screenW, screenH))
+                   : FullCanvas(screenW, screenH);
+    }
     const auto* rt = parent->GetComponent<RectTransform>();
     if (!rt) return FullCanvas(screenW, screenH);
     return rt->ScreenRect(screenW, screenH);

@@ -24,6 +24,9 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{};
     Vec2 sizeDelta{100, 100};
+    // Right under a canvas: laid out inside the screen's safe area (SafeArea) rather than
+    // the whole screen, clear of a notch (the battle's HUD; a panel's dim still fills it).
+    bool safeArea = false;
 
     // Resolved through the parent RectTransforms up to the canvas. A parent without a
     // RectTransform, or one carrying a Canvas, counts as the full canvas (the screen).

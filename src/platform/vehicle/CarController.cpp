@@ -14,6 +14,7 @@ constexpr std::string_view kPlayerTag = "Player";
 
 struct VehicleRules {
     CarController::DamageRule damage = nullptr;
+    CarController::CollisionWatcher watcher = nullptr;
 };
 
 }  // namespace
@@ -70,8 +71,15 @@ bool CarController::IsDamaging(const CarCollision& c) const {
     return c.impact >= minCollisionForce;
 }
 
+void CarController::SetCollisionWatcher(CollisionWatcher watcher) {
+    Engine::Current().State<VehicleRules>().watcher = watcher;
+}
+
 void CarController::HandleCollision(const CarCollision& c) {
-    if (!IsDamaging(c)) return;
+    const bool damaging = IsDamaging(c);
+    if (CollisionWatcher watch = gameObject().engine().State<VehicleRules>().watcher)
+        watch(*this, c, damaging);
+    if (!damaging) return;
     ApplyDamageRule(*c.other);
 }
 

@@ -83,6 +83,10 @@ public:
     using DamageRule = void (*)(CarController& self, GameObject& other);
     static DamageRule damageRule();
     static void SetDamageRule(DamageRule rule);
+    // Hears every collision the package handles, damaging or not, before it is handled: for
+    // what the player sees and hears of it (sparks, a shake, a thud), never for the game.
+    using CollisionWatcher = void (*)(CarController& self, const CarCollision& c, bool damaging);
+    static void SetCollisionWatcher(CollisionWatcher watcher);
 
     bool useDamage = true;
     float minCollisionForce = 4;  // below this relative speed or impact nothing is damaged

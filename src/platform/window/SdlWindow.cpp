@@ -349,6 +349,10 @@ std::string Window::glRenderer() const {
     return GlString(GL_RENDERER);
 }
 
+bool Window::touchScreen() const {
+    return SDL_GetNumTouchDevices() > 0;
+}
+
 bool Window::copiesOnSwap() const {
     return impl_->copiesOnSwap;
 }

@@ -21,6 +21,9 @@ enum class TouchPad { Left = 0, Right, Gas, Brake };
 // canvas: the steering pads from the bottom-left corner, gas and brake from the bottom-right
 // one, clear of the rocket button.
 std::array<Rect, 4> TouchPads(int w, int h);
+// The same inside `safe` (the screen's safe area, SafeArea::Inside): the corners they start
+// from are the safe area's.
+std::array<Rect, 4> TouchPads(int w, int h, Rect safe);
 
 // Keys held (set by key-down, cleared by key-up) for a key event; other keys change nothing.
 void ApplyKey(HeldKeys& keys, Key key, bool down);
@@ -29,5 +32,7 @@ void ApplyKey(HeldKeys& keys, Key key, bool down);
 // positions of the pointers held down that the UI did not take.
 CarControls MapDriving(const HeldKeys& keys, const std::vector<Vec2>& pointers,
                        const ControllerState& controller, int w, int h);
+CarControls MapDriving(const HeldKeys& keys, const std::vector<Vec2>& pointers,
+                       const ControllerState& controller, int w, int h, Rect safe);
 
 }  // namespace ry

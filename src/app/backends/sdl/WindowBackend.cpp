@@ -18,9 +18,11 @@
 #include "app/RealTimeLoop.h"
 #include "app/RunFiles.h"
 #include "app/ScriptRunner.h"
+#include "frontend/GraphicsManager.h"
 #include "platform/content/Content.h"
 #include "platform/device/DesktopDevice.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Gui.h"
 #include "platform/engine/Time.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/Png.h"
@@ -30,6 +32,7 @@
 #include "platform/store/SqlitePreferenceStore.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIInput.h"
@@ -57,6 +60,11 @@ void SliderTo(Engine& engine, Slider& slider, float x, int w, int h) {
     engine.QueueInput([&engine, s = Ref<Slider>(&slider), value] {
         if (s && s->IsInteractable()) SlideWidget(engine, *s, value);
     });
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
 }
 
 std::string DropLastCodepoint(std::string text) {
@@ -122,6 +130,7 @@ void WindowBackend::Pointer(Game& game, const WindowEvent& e) {
     Engine& engine = game.engine();
     switch (e.type) {
         case WindowEvent::Type::PointerDown: {
+            if (e.pointer != 0) touched_ = true;
             Selectable* control = ControlAt(engine, e.x, e.y, width_, height_);
             presses_[e.pointer] = {control ? &control->gameObject() : nullptr, {e.x, e.y}};
             if (auto* slider = dynamic_cast<Slider*>(control); slider && slider->IsInteractable())
@@ -217,7 +226,8 @@ void WindowBackend::ApplyDriving(Game& game) {
     heldPointers_ = static_cast<int>(held.size());
     // A script's fingers drive alone: a controller on the desk must not join in.
     const ControllerState pad = scripted_ ? ControllerState{} : window_->controller();
-    held_ = MapDriving(keys_, padsShown_ ? held : std::vector<Vec2>{}, pad, width_, height_);
+    held_ =
+        MapDriving(keys_, padsShown_ ? held : std::vector<Vec2>{}, pad, width_, height_, padArea_);
     input_.Hold(engine, held_);
     input_.Press(engine, {.fire = pad.fire && !lastFire_, .camera = pad.camera && !lastCamera_});
     if ((pad.pause && !lastPause_) || (pad.back && !lastBack_)) PressNamed(engine, backButtons_);
@@ -341,13 +351,14 @@ std::string WindowBackend::FlyPilot(Game& game, ScriptRunner& runner, std::int64
     return result;
 }
 
+Vec2 WindowBackend::PadCentre(TouchPad pad) const {
+    const Rect r = TouchPads(width_, height_, padArea_)[static_cast<std::size_t>(pad)];
+    return Vec2{(r.x + r.width / 2) / static_cast<float>(std::max(width_, 1)),
+                (r.y + r.height / 2) / static_cast<float>(std::max(height_, 1))};
+}
+
 void WindowBackend::HoldPads(const PadHold& hold) {
-    const auto pads = TouchPads(width_, height_);
-    auto centre = [&](TouchPad pad) {
-        const Rect& r = pads[static_cast<std::size_t>(pad)];
-        return Vec2{(r.x + r.width / 2) / static_cast<float>(std::max(width_, 1)),
-                    (r.y + r.height / 2) / static_cast<float>(std::max(height_, 1))};
-    };
+    auto centre = [&](TouchPad pad) { return PadCentre(pad); };
     auto finger = [&](int id, std::optional<TouchPad> was, std::optional<TouchPad> now) {
         if (was == now) return;
         if (!now) {
@@ -363,6 +374,11 @@ void WindowBackend::HoldPads(const PadHold& hold) {
     pilotHold_ = hold;
 }
 
+Rect WindowBackend::SafeRect(const Engine& engine) const {
+    return SafeArea::Of(engine).Inside(
+        {0, 0, static_cast<float>(width_), static_cast<float>(height_)});
+}
+
 void WindowBackend::Draw(Engine& engine) {
     UiState state;
     for (const auto& [id, press] : presses_)
@@ -370,16 +386,29 @@ void WindowBackend::Draw(Engine& engine) {
     state.focused = focused_.get();
     state.caretOn = std::fmod(Time::unscaledTime(), 1.0) < 0.5;
 
-    // The touch pads show in play, where nothing of the UI covers them.
-    const auto pads = TouchPads(width_, height_);
-    padsShown_ = touchPads_ && Time::timeScale() > 0 && PlayerCar(engine) != nullptr;
+    // The touch pads show in play on a touch screen (or once a finger has touched this one),
+    // inside the safe area and above a banner along the bottom (never under an ad: a banner
+    // lifts them, a full-screen ad hides them), where nothing of the UI (a result panel)
+    // covers them.
+    padArea_ = SafeRect(engine);
+    for (const GuiDraw& ad : GUI::draws()) {
+        const bool banner = ad.rect.width >= 0.5f * static_cast<float>(width_) &&
+                            ad.rect.height < 0.5f * static_cast<float>(height_) &&
+                            ad.rect.y + ad.rect.height >= padArea_.y + 0.5f * padArea_.height;
+        if (banner) padArea_.height = std::min(padArea_.height, ad.rect.y - padArea_.y);
+    }
+    const auto pads = TouchPads(width_, height_, padArea_);
+    touched_ = touched_ || window_->touchScreen();
+    padsShown_ = touchPads_ && touched_ && Time::timeScale() > 0 && PlayerCar(engine) != nullptr;
     if (padsShown_)
-        for (const Rect& r : pads)
-            if (UI::Raycast(engine, r.x + r.width / 2, r.y + r.height / 2, width_, height_)) {
+        for (const Rect& r : pads) {
+            if (UI::Raycast(engine, r.x + r.width / 2, r.y + r.height / 2, width_, height_))
                 padsShown_ = false;
-                break;
-            }
+            for (const GuiDraw& ad : GUI::draws())
+                if (Overlaps(ad.rect, r)) padsShown_ = false;
+        }
     const PhysicsWorldQueries world(engine);
+    drawList_.SetQuality(GraphicsManager::CurrentQuality());
     renderer_->Draw(drawList_.Build(engine, width_, height_, state, world, [&](UiBatch& ui) {
         if (!padsShown_) return;
         for (std::size_t i = 0; i < pads.size(); ++i) {
@@ -420,13 +449,32 @@ void WindowBackend::AddCommands(ScriptRunner& runner, Game& game) {
         gl["renderer"] = backend.window().glRenderer();
         runner.PrintJson(gl);
     });
-    runner.AddCommand("touch", "touch down|move|up FINGER X Y", [&backend](ScriptArgs& a) {
+    runner.AddCommand("touch", "touch down|move|up FINGER X Y|PAD", [&backend](ScriptArgs& a) {
         const std::string action = a.Word("ACTION");
         if (action != "down" && action != "move" && action != "up")
             a.Fail("expected down, move or up, found \"" + action + "\"");
         const auto finger = static_cast<int>(a.Int("FINGER", 0, 9));
-        const auto x = static_cast<float>(a.Number("X", 0, 1));
-        const auto y = static_cast<float>(a.Number("Y", 0, 1));
+        const std::string where = a.Word("X");
+        float x = 0, y = 0;
+        if (where == "left" || where == "right" || where == "gas" || where == "brake") {
+            // The middle of that pad where it was last drawn, wherever the layout put it.
+            const TouchPad pad = where == "left"    ? TouchPad::Left
+                                 : where == "right" ? TouchPad::Right
+                                 : where == "gas"   ? TouchPad::Gas
+                                                    : TouchPad::Brake;
+            const Vec2 at = backend.PadCentre(pad);
+            x = at.x;
+            y = at.y;
+        } else {
+            const auto number = ScriptArgs::ParseNumber(where);
+            if (!number || *number < 0 || *number > 1)
+                a.Fail(
+                    "X: expected a number from 0 to 1 or a pad (left, right, gas, brake), "
+                    "found \"" +
+                    where + "\"");
+            x = static_cast<float>(*number);
+            y = static_cast<float>(a.Number("Y", 0, 1));
+        }
         a.End();
         backend.window().PushFinger(action == "down"   ? FingerAction::Down
                                     : action == "move" ? FingerAction::Move

@@ -81,6 +81,9 @@ private:
     void SyncScreen(Game& game);
     void SetBackground(Game& game, bool away);
     void Lifecycle(Game& game, WindowEvent::Type type);
+    Rect SafeRect(const Engine& engine) const;
+    // The middle of a pad as last drawn, as a fraction of the window from its top left.
+    Vec2 PadCentre(TouchPad pad) const;
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
@@ -104,10 +107,12 @@ private:
     PlayerInput input_;
     bool lastFire_ = false, lastCamera_ = false, lastPause_ = false, lastBack_ = false;
     bool padsShown_ = false;
+    bool touched_ = false;  // a finger has touched the screen
     bool touchPads_ = true;
     CarControls held_;      // what the keys, pads and controller held at the last poll
     int heldPointers_ = 0;  // pointers down off the UI at the last poll
     PadHold pilotHold_;
+    Rect padArea_{};  // where the pads stand: the safe area above a banner, as last drawn
     std::function<void(ry::Key)> viewer_;
 };
 
