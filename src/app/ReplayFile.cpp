@@ -15,7 +15,7 @@ namespace {
 // The file: the magic, the format's version, how the body is packed, the body's unpacked
 // size, then the body (stored, or one zlib stream).
 constexpr std::string_view kMagic = "RYREPLAY";
-constexpr std::uint8_t kVersion = 1;
+constexpr std::uint8_t kVersion = 2;
 constexpr std::uint8_t kStored = 0;
 constexpr std::uint8_t kZlib = 1;
 // An unpacked body this large is no battle's: a file claiming more is refused before any
@@ -256,7 +256,7 @@ bool HasOther(Kind k) {
            k == Kind::PrefFloat || k == Kind::PrefString;
 }
 bool HasText(Kind k) {
-    return k == Kind::Text || k == Kind::PrefString;
+    return k == Kind::Text || k == Kind::PrefString || k == Kind::AutoPilot;
 }
 int ValueCount(Kind k) {
     switch (k) {
@@ -271,7 +271,8 @@ int ValueCount(Kind k) {
     }
 }
 bool HasNumber(Kind k) {
-    return k == Kind::Ai || k == Kind::PrefInt || k == Kind::Clock || k == Kind::ClockForward;
+    return k == Kind::Ai || k == Kind::PrefInt || k == Kind::Clock || k == Kind::ClockForward ||
+           k == Kind::AutoPilot;
 }
 
 void WriteInputs(Writer& w, const std::vector<ReplayInput>& inputs) {
