@@ -153,7 +153,7 @@ GameObject* AutoPilot::ChooseGoal(const HealthManager* health, GameObject& enemy
     onErrandFor_ = pickup == goal_.get() ? onErrandFor_ + dt : 0;
     if (onErrandFor_ < kErrandSeconds) return pickup;
     for (auto& [seen, takes] : pickups_)
-        if (seen == pickup) takes = false;
+        if (seen.get() == pickup) takes = false;
     return &enemy;
 }
 
@@ -170,9 +170,9 @@ GameObject* AutoPilot::WantedPickup(const HealthManager* health) {
         const float d = Distance(o, gameObject());
         if (!worth || d >= bestDistance) continue;
         auto known = std::find_if(pickups_.begin(), pickups_.end(),
-                                  [&](const auto& seen) { return seen.first == &o; });
+                                  [&](const auto& seen) { return seen.first.get() == &o; });
         if (known == pickups_.end()) {
-            pickups_.emplace_back(&o, Chance(traits_.pickupChance));
+            pickups_.emplace_back(Ref<GameObject>(&o), Chance(traits_.pickupChance));
             known = pickups_.end() - 1;
         }
         if (!known->second) continue;

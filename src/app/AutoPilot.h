@@ -82,7 +82,7 @@ private:
     bool lowDecided_ = false;
     bool healing_ = false;
     // Each pick-up it came near, and whether it chose to take it.
-    std::vector<std::pair<const GameObject*, bool>> pickups_;
+    std::vector<std::pair<Ref<GameObject>, bool>> pickups_;
 };
 
 }  // namespace ry
