@@ -32,6 +32,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIInput.h"
+#include "platform/ui/WayOut.h"
 #include "platform/vehicle/CarController.h"
 
 namespace ry {
@@ -58,6 +59,11 @@ void SliderTo(Engine& engine, Slider& slider, float x, int w, int h) {
     });
 }
 
+// The screen's way out, taken in the next frame's input phase from what shows then.
+void PressBack(Engine& engine) {
+    engine.QueueInput([&engine] { UI::Back(engine); });
+}
+
 std::string DropLastCodepoint(std::string text) {
     while (!text.empty()) {
         const auto c = static_cast<unsigned char>(text.back());
@@ -71,7 +77,7 @@ std::string DropLastCodepoint(std::string text) {
 
 WindowBackend::WindowBackend(const WindowOptions& options, bool scripted, InputMap input,
                              std::ostream& err)
-    : scripted_(scripted), backButtons_(input.back), input_(std::move(input)) {
+    : scripted_(scripted), input_(std::move(input)) {
     WindowOptions o = options;
     // A script's frames run as fast as they can; each is still 1/60 s of game time.
     if (scripted) o.vsync = false;
@@ -188,7 +194,7 @@ void WindowBackend::Key(Game& game, const WindowEvent& e) {
             window_->SetFullscreen(!window_->fullscreen());
             break;
         case Key::Escape:
-            PressNamed(engine, backButtons_);
+            PressBack(engine);
             break;
         case Key::Space:
             input_.Press(engine, {.fire = true});
@@ -212,7 +218,7 @@ void WindowBackend::ApplyDriving(Game& game) {
     held_ = MapDriving(keys_, padsShown_ ? held : std::vector<Vec2>{}, pad, width_, height_);
     input_.Hold(engine, held_);
     input_.Press(engine, {.fire = pad.fire && !lastFire_, .camera = pad.camera && !lastCamera_});
-    if ((pad.pause && !lastPause_) || (pad.back && !lastBack_)) PressNamed(engine, backButtons_);
+    if ((pad.pause && !lastPause_) || (pad.back && !lastBack_)) PressBack(engine);
     lastFire_ = pad.fire;
     lastCamera_ = pad.camera;
     lastPause_ = pad.pause;

@@ -95,7 +95,6 @@ private:
     std::map<long long, Press> presses_;
     Ref<GameObject> focused_;
     HeldKeys keys_;
-    std::vector<std::string> backButtons_;
     PlayerInput input_;
     bool lastFire_ = false, lastCamera_ = false, lastPause_ = false, lastBack_ = false;
     bool padsShown_ = false;
