@@ -86,10 +86,16 @@ void WireCalendar(DailyReward& dr, const ContentNode& node, GameObject& root) {
 
     const UiWiring w(node, root);
     for (int d = 0; d < kDays; ++d) {
-        // A day button only shows its day's state; a press on it does nothing.
+        // The day that is due claims it as CLAIM does; the calendar lets only that one be
+        // pressed, and a day that cannot be pressed looks as its state says, not washed out.
         GameObject& day =
             w.Widget<Image>(NumberedName("rewardButton", d), "an image")->gameObject();
-        dr.rewardButtons.push_back(day.AddComponent<Button>());
+        auto* button = day.AddComponent<Button>();
+        button->transition = Selectable::Transition::None;
+        button->onClick.AddListener([r = Ref<DailyReward>(&dr)] {
+            if (DailyReward* p = r.get()) p->ClaimReward();
+        });
+        dr.rewardButtons.push_back(button);
         if (dr.shiningSlideOnAvailable) day.AddComponent<ShineEffect>();
         dr.collectedObjects.push_back(w.Object(NumberedName("collectedObject", d)));
     }

@@ -58,6 +58,14 @@ void MenuManager::Start() {
     if (Prefs().GetInt(keys::RewardedClose, 0) == 1) SetActive(RewardedCloseButton, false);
 }
 
+bool MenuManager::MainMenuShowsAlone() const {
+    if (!MenuPanel || !MenuPanel->activeInHierarchy()) return false;
+    for (const Ref<GameObject>& over : {LoadingPanel, ExitPanel, NotEnoughCoinsPanel, SettingsPanel,
+                                        AchivementPanel, ProfilePanel})
+        if (over && over->activeInHierarchy()) return false;
+    return true;
+}
+
 void MenuManager::Click() {
     if (soundManager) soundManager->ButtonSoundClip();
 }

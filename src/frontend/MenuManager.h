@@ -123,6 +123,8 @@ public:
     void ToggleFemale();
 
     int carIndex() const { return CarIndex; }
+    // The main menu with nothing over it and no step under way.
+    bool MainMenuShowsAlone() const;
 
 private:
     Routine Go_MS();

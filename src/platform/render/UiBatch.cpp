@@ -230,8 +230,10 @@ void UiBatch::Object(GameObject& o, int w, int h, const UiState& state) {
     const float s = RectTransform::CanvasScale(o, w, h);
     const Rect base = Animated(o, RectTransform::ScreenRectOf(o, w, h), s);
     const Selectable* control = ControlOf(o);
-    const bool disabled = control && !control->IsInteractable();
-    const bool pressed = state.pressed && control && &control->gameObject() == state.pressed;
+    const bool tinted = control && control->transition == Selectable::Transition::ColorTint;
+    const bool disabled = tinted && !control->IsInteractable();
+    const bool pressed = state.pressed && control && &control->gameObject() == state.pressed &&
+                         (tinted || control->IsInteractable());
     Rect rect = base;
     if (pressed) {
         // A held button sinks a little.
