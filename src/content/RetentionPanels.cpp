@@ -15,6 +15,7 @@
 #include "platform/fx/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "retention/DailyReward.h"
 #include "retention/Rating.h"
@@ -59,10 +60,16 @@ UiOperations RetentionOperations(DailyReward* dr, Rating* rating) {
     return ops;
 }
 
-// The piece's own object under the canvas, with no rect of its own: its widgets lay out
-// against the whole canvas.
+// The piece's own object under the canvas, spanning the screen's safe area: its widgets lay
+// out against that, clear of the banner.
 GameObject* Piece(Engine& engine, GameObject& canvas, const ContentNode& node) {
-    return engine.CreateGameObject(ObjectName(node["name"]), &canvas);
+    GameObject* piece = engine.CreateGameObject(ObjectName(node["name"]), &canvas);
+    auto* rt = piece->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    rt->safeArea = true;
+    return piece;
 }
 
 void WireCalendar(DailyReward& dr, const ContentNode& node, GameObject& root) {

@@ -316,6 +316,7 @@ Vec2 UiBuilder::Place(GameObject& o, const ContentNode& node, Vec2 parent) const
     }
     rt.anchorMin = anchor->min;
     rt.anchorMax = anchor->max;
+    rt.safeArea = node.BoolOr("safe_area", false);
     PlaceAxis(x, w, parent.x, anchor->min.x, anchor->max.x, rt.pivot.x, rt.anchoredPosition.x,
               rt.sizeDelta.x);
     PlaceAxis(y, h, parent.y, anchor->min.y, anchor->max.y, rt.pivot.y, rt.anchoredPosition.y,

@@ -7,6 +7,8 @@
 //
 // A widget in the file:
 //   { "name": "PlayBtn", "rect": [x, y, w, h], "anchor": "center", "active": true,
+//     "safe_area": true,  (right under a canvas: laid out, with all under it, in the screen's
+//                          safe area, clear of the banner; RectTransform.h)
 //     "image":  { "sprite": "ui/btn", "color": "#RRGGBB", "fill": 1, "raycast": true },
 //     "text":   { "text": "PLAY", "font": "button" | 44, "color": "#FFFFFF" },
 //     "button": "PlayBtn" | { "op": "ModeSelected", "arg": 1 },

@@ -21,6 +21,9 @@ struct DeviceSettings {
     // physical memory. Fixed by default so that runs do not depend on the machine.
     std::optional<int> systemMemorySize = 4096;
     std::optional<std::int64_t> clock;  // fixed start of the device clock, UTC seconds
+    // The screen's dots per inch, as a phone reports them; empty: what the platform's display
+    // reports (Device::SetScreenDpi), else 160.
+    std::optional<int> screenDpi;
 };
 
 // Reads the device keys of a config object over `base`; keys that are absent keep their
@@ -30,6 +33,7 @@ struct DeviceSettings {
 //   "screenWidth", "screenHeight": pixels, 1..16384
 //   "systemMemorySize": megabytes, 1..1048576, or "system" for the host's memory
 //   "clock": UTC seconds, 0..253402300799 (the end of year 9999)
+//   "screenDpi": dots per inch, 60..1000
 // A bad value throws std::runtime_error naming the key and what is wrong with it.
 DeviceSettings ReadDeviceSettings(const nlohmann::json& config, DeviceSettings base = {});
 

@@ -29,6 +29,7 @@
 #include "platform/store/SqlitePreferenceStore.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIInput.h"
@@ -58,6 +59,16 @@ void SliderTo(Engine& engine, Slider& slider, float x, int w, int h) {
         if (s && s->IsInteractable()) s->SetValue(value);
     });
 }
+
+}  // namespace
+
+// The pads keep to the screen's safe area, as the HUD does: clear of the banner.
+Rect WindowBackend::PadArea(Engine& engine) const {
+    return SafeArea::Of(engine).Inside(
+        {0, 0, static_cast<float>(width_), static_cast<float>(height_)});
+}
+
+namespace {
 
 // The screen's way out, taken in the next frame's input phase from what shows then.
 void PressBack(Engine& engine) {
@@ -110,6 +121,7 @@ void WindowBackend::SyncScreen(Game& game) {
     width_ = window_->width();
     height_ = window_->height();
     device.SetScreenSize(width_, height_);
+    device.SetScreenDpi(window_->dpi());
 }
 
 void WindowBackend::Focus(GameObject* field) {
@@ -129,6 +141,7 @@ void WindowBackend::Pointer(Game& game, const WindowEvent& e) {
         case WindowEvent::Type::PointerDown: {
             Selectable* control = ControlAt(engine, e.x, e.y, width_, height_);
             presses_[e.pointer] = {control ? &control->gameObject() : nullptr, {e.x, e.y}};
+
             if (auto* slider = dynamic_cast<Slider*>(control); slider && slider->IsInteractable())
                 SliderTo(engine, *slider, e.x, width_, height_);
             break;
@@ -215,8 +228,9 @@ void WindowBackend::ApplyDriving(Game& game) {
     heldPointers_ = static_cast<int>(held.size());
     // A script's fingers drive alone: a controller on the desk must not join in.
     const ControllerState pad = scripted_ ? ControllerState{} : window_->controller();
-    held_ = MapDriving(keys_, padsShown_ ? held : std::vector<Vec2>{}, pad, width_, height_);
+    held_ = MapDriving(keys_, padsShown_ ? held : std::vector<Vec2>{}, pad, PadArea(engine));
     input_.Hold(engine, held_);
+
     input_.Press(engine, {.fire = pad.fire && !lastFire_, .camera = pad.camera && !lastCamera_});
     if ((pad.pause && !lastPause_) || (pad.back && !lastBack_)) PressBack(engine);
     lastFire_ = pad.fire;
@@ -318,7 +332,7 @@ std::string WindowBackend::FlyPilot(Game& game, ScriptRunner& runner, std::int64
     TouchPilot pilot;
     std::string result = "none";
     while (ran < frames && !game.device().quitRequested()) {
-        HoldPads(pilot.Decide(game.engine()));
+        HoldPads(game.engine(), pilot.Decide(game.engine()));
         runner.RunFrames(1);
         ++ran;
         if (const auto r = BattleResult(game.engine())) {
@@ -326,13 +340,13 @@ std::string WindowBackend::FlyPilot(Game& game, ScriptRunner& runner, std::int64
             break;
         }
     }
-    HoldPads({});
+    HoldPads(game.engine(), {});
     if (!game.device().quitRequested()) runner.RunFrames(1);
     return result;
 }
 
-void WindowBackend::HoldPads(const PadHold& hold) {
-    const auto pads = TouchPads(width_, height_);
+void WindowBackend::HoldPads(Engine& engine, const PadHold& hold) {
+    const auto pads = TouchPads(PadArea(engine));
     auto centre = [&](TouchPad pad) {
         const Rect& r = pads[static_cast<std::size_t>(pad)];
         return Vec2{(r.x + r.width / 2) / static_cast<float>(std::max(width_, 1)),
@@ -361,7 +375,7 @@ void WindowBackend::Draw(Engine& engine) {
     state.caretOn = std::fmod(Time::unscaledTime(), 1.0) < 0.5;
 
     // The touch pads show in play, where nothing of the UI covers them.
-    const auto pads = TouchPads(width_, height_);
+    const auto pads = TouchPads(PadArea(engine));
     padsShown_ = touchPads_ && Time::timeScale() > 0 && PlayerCar(engine) != nullptr;
     if (padsShown_)
         for (const Rect& r : pads)

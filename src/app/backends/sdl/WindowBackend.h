@@ -61,7 +61,9 @@ public:
 
     // The pilot's two fingers (1 steering, 2 on the pedals) onto these pads: a finger goes
     // down on a pad, slides from one pad to another, and lifts when it holds none.
-    void HoldPads(const PadHold& hold);
+    void HoldPads(Engine& engine, const PadHold& hold);
+    // Where the touch pads go: the screen's safe area.
+    Rect PadArea(Engine& engine) const;
     // The touch pilot on the pads for at most `frames` frames (`ran` counts them): "won" or
     // "lost" when the battle's result shows, else "none". Its fingers are lifted at the end,
     // in one more frame.
