@@ -2,6 +2,7 @@
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/WidgetFixture.h"
 
 namespace ry {
@@ -63,6 +64,37 @@ TEST_F(UiLayout, ResolvesThroughParentsAndTreatsPlainObjectsAsTheCanvas) {
     auto* inner = Widget(plain, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, "Fill");
     EXPECT_EQ(inner->ScreenRect(1920, 1080), (Rect{0, 0, 1920, 1080}));
     EXPECT_EQ(RectTransform::ScreenRectOf(*plain, 1280, 720), (Rect{0, 0, 1280, 720}));
+}
+
+// A widget that keeps to the safe area lays out, with all under it, as if the safe area were
+// the screen; the rest of the canvas still has the whole screen.
+TEST_F(UiLayout, TheSafeAreaIsTheScreenForWhatKeepsToIt) {
+    SafeArea::Set(engine, {0, 0, 0, 90});
+    auto* panel = Widget(canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, "Panel");
+    panel->safeArea = true;
+    auto* corner =
+        Widget(&panel->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-40, -40}, {300, 100}, "Corner");
+    auto* dim = Widget(canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, "Dim");
+    // 1920x990 is left: height decides the scale, 0.9166.
+    const float s = 990.0f / 1080.0f;
+    EXPECT_EQ(panel->ScreenRect(1920, 1080), (Rect{0, 0, 1920, 990}));
+    const Rect r = corner->ScreenRect(1920, 1080);
+    EXPECT_FLOAT_EQ(r.x + r.width, 1920 - 40 * s);
+    EXPECT_FLOAT_EQ(r.y + r.height, 990 - 40 * s);
+    EXPECT_FLOAT_EQ(r.width, 300 * s);
+    EXPECT_FLOAT_EQ(RectTransform::CanvasScale(corner->gameObject(), 1920, 1080), s);
+    EXPECT_EQ(dim->ScreenRect(1920, 1080), (Rect{0, 0, 1920, 1080}));
+    EXPECT_FLOAT_EQ(RectTransform::CanvasScale(dim->gameObject(), 1920, 1080), 1.0f);
+
+    // Further down the tree the mark means nothing: only a widget right under a canvas keeps
+    // to the safe area.
+    auto* inner = Widget(&dim->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, "In");
+    inner->safeArea = true;
+    EXPECT_EQ(inner->ScreenRect(1920, 1080), (Rect{0, 0, 1920, 1080}));
+
+    // Insets wider than the screen leave nothing, never less.
+    SafeArea::Set(engine, {1000, 0, 1000, 0});
+    EXPECT_EQ(panel->ScreenRect(1920, 1080).width, 0);
 }
 
 TEST_F(UiLayout, CanvasReferenceSizeSetsTheScale) {
