@@ -49,6 +49,7 @@ void MenuManager::Start() {
     ModeUnlocked();
     RefreshTotalCount();
     ButtonsUnlockCheck();
+    RefreshProfileName();
     soundManager = FindObjectOfType<SoundManager>();
     musicManager = FindObjectOfType<MusicManager>();
     if (musicManager) {

@@ -13,6 +13,7 @@
 #include "platform/fx/VirtualCamera.h"
 #include "platform/sound/AudioSource.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progress/Counters.h"
 #include "progress/Keys.h"
@@ -63,6 +64,19 @@ void MenuManager::SetVirualCamera() {
                 static_cast<int>(i) == CarIndex ? kShownCameraPriority : kHiddenCameraPriority;
     if (VehicleManager* car = CarAt(CarIndex)) car->SetVehicleStats();
     RefreshCars();
+    RefreshArrows();
+}
+
+// Dimmed, not disabled: a press still runs the step, which keeps the end car on display.
+void MenuManager::RefreshArrows() {
+    auto draw = [](const Ref<GameObject>& arrow, bool leads) {
+        constexpr Color kLit{1, 1, 1, 1};
+        constexpr Color kDim{0.55f, 0.55f, 0.55f, 0.45f};
+        if (auto* image = arrow ? arrow->GetComponent<Image>() : nullptr)
+            image->color = leads ? kLit : kDim;
+    };
+    draw(PreviousCarBtn, CarIndex > 0);
+    draw(NextCarBtn, CarIndex < kLastCar);
 }
 
 void MenuManager::RefreshCars() {
