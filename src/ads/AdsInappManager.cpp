@@ -195,7 +195,7 @@ Routine AdsInappManager::PermitAppOpenAdShow() {
 
 void AdsInappManager::LateUpdate() {
     // Before the frame is drawn, and for the next frame's presses.
-    SafeArea::Set(gameObject().engine(), BannerSpace());
+    SafeArea::Reserve(gameObject().engine(), BannerSpace());
     if ((isWaitingForRewarded || isWaitingForNoAdAvailable) && RewardPanelLeft())
         CancelRewardedWait();
     if (!userGrantedReward) return;

@@ -2,13 +2,16 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/AutoPilot.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/GameInputs.h"
 #include "app/RealTimeLoop.h"
 #include "app/backends/sdl/WindowBackend.h"
 #include "battle/GameManager.h"
@@ -20,8 +23,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleCamera.h"
 #include "progress/Keys.h"
 #include "progress/SceneId.h"
 
@@ -34,8 +39,49 @@ constexpr double kGiveUpSeconds = 600;
 // A decided level shows its result panel this much later at the most.
 constexpr double kResultSeconds = 30;
 
+// The camera counts as inside a collider when one comes nearer its eye than its near plane.
+constexpr float kNearPlane = 0.3f;
+constexpr CameraMode kModes[] = {CameraMode::ThirdPerson, CameraMode::Hood,      CameraMode::Wheel,
+                                 CameraMode::Fixed,       CameraMode::Cinematic, CameraMode::Top};
+
 bool Shown(const Ref<GameObject>& panel) {
     return panel && panel->activeInHierarchy();
+}
+
+// The frames of a level in which the camera followed the player's car, and of those the ones
+// it stood inside a static collider or had the arena between it and the car.
+struct CameraCounts {
+    int frames = 0;
+    int inside = 0;
+    int blocked = 0;
+
+    void Watch(Engine& engine) {
+        auto* camera = engine.FindObjectOfType<VehicleCamera>();
+        PhysicsWorld* world = PhysicsWorld::For(engine);
+        CarController* car = camera ? camera->playerCar.get() : nullptr;
+        if (!world || !car || !car->gameObject().activeInHierarchy()) return;
+        ++frames;
+        const GameObject* body = &car->gameObject();
+        const Vec3 eye = camera->transform().position();
+        if (!world->OverlapSphere(eye, kNearPlane, body, Solids::Static).empty()) ++inside;
+        const Vec3 toCar = car->transform().position() - eye;
+        if (world->Raycast(eye, toCar, toCar.Magnitude(), body, Solids::Static)) ++blocked;
+    }
+};
+
+// The config's "autoplay" section may name the camera mode the bot plays in, as if it had
+// pressed the camera button that often at the start of each level.
+std::optional<CameraMode> ChosenCamera(const nlohmann::json& config, std::ostream& err) {
+    const auto section = config.find("autoplay");
+    if (section == config.end()) return CameraMode::ThirdPerson;
+    const auto camera = section->find("camera");
+    if (!section->is_object() || camera == section->end()) return CameraMode::ThirdPerson;
+    if (camera->is_string())
+        for (CameraMode mode : kModes)
+            if (CameraModeName(mode) == camera->get<std::string>()) return mode;
+    err << "ramyard: config: autoplay.camera: expected one of third-person, hood, wheel, fixed, "
+           "cinematic, top\n";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -43,6 +89,8 @@ bool Shown(const Ref<GameObject>& panel) {
 int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err, bool realTime) {
     Engine& engine = game.engine();
     PreferenceStore& prefs = engine.prefs();
+    const std::optional<CameraMode> chosen = ChosenCamera(game.config(), err);
+    if (!chosen) return 2;
     // Straight into play, as the restart and next-level buttons enter a battle.
     prefs.SetInt(keys::menuStart, 1);
     const int mode = prefs.GetInt(keys::CurrentMode, 0);
@@ -69,7 +117,9 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err, bo
             err << "ramyard: autoplay: no battle to play\n";
             return 1;
         }
-        car->gameObject().AddComponent<AutoPilot>();
+        SeatAutoPilot(engine, *car);
+        if (auto* camera = engine.FindObjectOfType<VehicleCamera>())
+            for (int k = 0; k < 6 && camera->chosenMode() != *chosen; ++k) camera->ChangeCamera();
         const int levelMode = prefs.GetInt(keys::CurrentMode, 0);
         const int level = gm->CurrentLevel;
         auto* manager = gm->Levels[static_cast<std::size_t>(level)]->GetComponent<LevelManager>();
@@ -83,9 +133,11 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err, bo
         };
         const double start = Time::time();
         bool won = false;
+        CameraCounts camera;
         while (Time::time() - start < kGiveUpSeconds ||
                (decided() && Time::time() - start < kGiveUpSeconds + kResultSeconds)) {
             frame();
+            camera.Watch(engine);
             if (Shown(ui->LevelCompletePanel) || Shown(ui->TreasireCompletePanel)) {
                 won = true;
                 break;
@@ -97,7 +149,10 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err, bo
                                     {"level", level},
                                     {"result", won ? "won" : "lost"},
                                     {"seconds", std::round((Time::time() - start) * 100) / 100},
-                                    {"kills", manager ? manager->DeadEnemies : 0}};
+                                    {"kills", manager ? manager->DeadEnemies : 0},
+                                    {"frames", camera.frames},
+                                    {"camera_inside", camera.inside},
+                                    {"camera_blocked", camera.blocked}};
         out << line.dump() << '\n' << std::flush;
         if (played + 1 == levels) break;
         Ref<UIController> press(ui);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/GameInputs.h"
 #include "app/ScriptRunner.h"
 #include "battle/HealthManager.h"
 #include "battle/LevelManager.h"
@@ -48,12 +49,6 @@ void RequireRunning(const ScriptRunner& runner) {
     if (runner.device().quitRequested()) throw ScriptError("the game has quit");
 }
 
-// What the vehicle package does at the end of a damaging collision: the car's own rule,
-// with the other body's object.
-void ApplyRule(const Ref<CarController>& car, const Ref<GameObject>& other) {
-    if (car && other) car->ApplyDamageRule(*other);
-}
-
 // The optional last word of collide and hit: how many rams, one a frame.
 std::int64_t Times(ScriptArgs& a) {
     const std::int64_t times = a.AtEnd() ? 1 : a.Int("TIMES", 1, 1000);
@@ -82,12 +77,10 @@ void AddBattleCommands(ScriptRunner& runner) {
         if (carA == carB) a.Fail("A and B are the same car");
         RequireRunning(runner);
         for (std::int64_t k = 0; k < times; ++k) {
-            runner.engine().QueueInput([carA, carB] {
-                Ref<GameObject> objectA(carA ? &carA->gameObject() : nullptr);
-                Ref<GameObject> objectB(carB ? &carB->gameObject() : nullptr);
-                // Each car of a collision runs the rule for itself.
-                ApplyRule(carA, objectB);
-                ApplyRule(carB, objectA);
+            // What the vehicle package does at the end of a damaging collision: each car's
+            // own rule, with the other car.
+            runner.engine().QueueInput([&engine = runner.engine(), carA, carB] {
+                if (carA && carB) CollideCars(engine, *carA, *carB);
             });
             runner.RunFrames(1);
         }
@@ -102,7 +95,9 @@ void AddBattleCommands(ScriptRunner& runner) {
         if (&car->gameObject() == other.get()) a.Fail("A and B are the same object");
         RequireRunning(runner);
         for (std::int64_t k = 0; k < times; ++k) {
-            runner.engine().QueueInput([car, other] { ApplyRule(car, other); });
+            runner.engine().QueueInput([&engine = runner.engine(), car, other] {
+                if (car && other) HitCar(engine, *car, *other);
+            });
             runner.RunFrames(1);
         }
     });
@@ -115,7 +110,7 @@ void AddBattleCommands(ScriptRunner& runner) {
         a.End();
         RequireRunning(runner);
         Engine& engine = runner.engine();
-        engine.QueueInput([&engine, x, y, z, r] { Rocket::ExplodeAt(engine, {x, y, z}, r); });
+        engine.QueueInput([&engine, x, y, z, r] { ExplodeAt(engine, {x, y, z}, r); });
         runner.RunFrames(1);
     });
 
@@ -136,7 +131,7 @@ void AddBattleCommands(ScriptRunner& runner) {
         Ref<Collider> t(trigger), b(body);
         Engine& engine = runner.engine();
         engine.QueueInput([&engine, t, b] {
-            if (t && b) DeliverTriggerEnter(*t, *b);
+            if (t && b) EnterTrigger(engine, *t, *b);
         });
         runner.RunFrames(1);
     });
@@ -166,8 +161,8 @@ void AddBattleCommands(ScriptRunner& runner) {
         if (!launcher) throw ScriptError("the player car has no active launcher");
         RequireRunning(runner);
         Ref<LauncherController> fire(launcher);
-        runner.engine().QueueInput([fire] {
-            if (fire) fire->Fire();
+        runner.engine().QueueInput([&engine = runner.engine(), fire] {
+            if (fire) FireLauncher(engine, *fire);
         });
         runner.RunFrames(1);
     });
@@ -183,12 +178,7 @@ void AddBattleCommands(ScriptRunner& runner) {
         RequireRunning(runner);
         Engine& engine = runner.engine();
         engine.QueueInput([&engine, object, x, y, z, yaw] {
-            if (!object) return;
-            const Quat facing = Quat::AngleAxis(yaw, Vec3::up());
-            if (PhysicsWorld* world = PhysicsWorld::For(engine))
-                world->Teleport(*object, {x, y, z}, facing);
-            else
-                object->transform().SetPositionAndRotation({x, y, z}, facing);
+            if (object) TeleportObject(engine, *object, {x, y, z}, yaw);
         });
         runner.RunFrames(1);
     });
@@ -200,14 +190,7 @@ void AddBattleCommands(ScriptRunner& runner) {
         const bool on = mode == "on";
         RequireRunning(runner);
         Engine& engine = runner.engine();
-        engine.QueueInput([&engine, on] {
-            // Parked drivers brake; without a world nothing moves, so switching them off will do.
-            if (PhysicsWorld::For(engine))
-                AIDriver::SetDriversOn(engine, on);
-            else
-                for (AIDriver* driver : engine.FindObjectsOfType<AIDriver>())
-                    driver->SetEnabled(on);
-        });
+        engine.QueueInput([&engine, on] { SetAiDrivers(engine, on); });
         runner.RunFrames(1);
     });
 

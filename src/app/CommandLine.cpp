@@ -65,6 +65,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
             path(cl.config);
         } else if (name == "--script") {
             path(cl.script);
+        } else if (name == "--replay") {
+            path(cl.replay);
         } else if (name == "--autoplay") {
             once(cl.autoplay);
             cl.autoplay = ParseInteger<int>(name, value(), 1, kMaxAutoplayLevels);
@@ -107,8 +109,20 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (cl.help) return cl;
     if (cl.script && cl.autoplay)
         throw CommandLineError("--script and --autoplay exclude each other");
-    if (cl.headless && !cl.script && !cl.autoplay)
-        throw CommandLineError("--headless needs --script FILE or --autoplay N");
+    if (cl.replay) {
+        const char* clash = cl.script     ? "--script"
+                            : cl.autoplay ? "--autoplay"
+                            : cl.seed     ? "--seed"
+                            : cl.clock    ? "--clock"
+                            : cl.dataDir  ? "--data-dir"
+                                          : nullptr;
+        if (clash)
+            throw CommandLineError(
+                std::string(clash) +
+                " does not go with --replay: the replay brings its battle's own");
+    }
+    if (cl.headless && !cl.script && !cl.autoplay && !cl.replay)
+        throw CommandLineError("--headless needs --script FILE, --autoplay N or --replay FILE");
     if (cl.headless && (cl.fullscreen || cl.size || glGiven))
         throw CommandLineError(std::string(cl.fullscreen ? "--fullscreen"
                                            : cl.size     ? "--size"
@@ -123,6 +137,8 @@ std::string Usage() {
            "               [--script FILE | --autoplay N]\n"
            "       ramyard --headless [--data-dir DIR] [--seed N] [--clock UNIX_SECONDS]\n"
            "               [--config FILE] --script FILE | --autoplay N\n"
+           "       ramyard [--headless] [--config FILE] [--fullscreen] [--size WxH]\n"
+           "               --replay FILE\n"
            "       ramyard --help\n"
            "\n"
            "  --headless        run without a window, driven by the script\n"
@@ -131,6 +147,10 @@ std::string Usage() {
            "  --autoplay N      a bot plays N levels from the stored mode and level, one JSON\n"
            "                    line a level; headless as fast as it goes, in the window at\n"
            "                    real speed, to watch\n"
+           "  --replay FILE     play a recorded battle back (DATA_DIR/replays keeps the\n"
+           "                    last ones): in the window at its pace, headless as fast as\n"
+           "                    it goes, one JSON line at its end; exit 1 when it departs\n"
+           "                    from the recording\n"
            "  --fullscreen      start the window full screen (F11 switches)\n"
            "  --size WxH        the window's size in pixels (default 1280x720)\n"
            "  --gl es|core      only OpenGL ES 3.0, or only OpenGL 3.3 core (default: 3.3\n"
@@ -141,7 +161,8 @@ std::string Usage() {
            "  --clock SECONDS   start the device clock at this UTC time (seconds since 1970)\n"
            "  --config FILE     JSON settings; its \"device\" object describes the device\n"
            "\n"
-           "exit status: 0 the script ran, 1 a script command failed, 2 bad arguments or setup\n";
+           "exit status: 0 the script ran, 1 a script command failed (or a replay departed),\n"
+           "             2 bad arguments or setup (or a file that is no replay of this game)\n";
 }
 
 std::filesystem::path DefaultDataDir(const std::function<const char*(const char*)>& getenv) {

@@ -4,6 +4,7 @@
 //           --script FILE | --autoplay N
 //   ramyard [--fullscreen] [--size WxH] [--gl es|core] [the options above but --headless]
 //           [--script FILE | --autoplay N]
+//   ramyard [--headless] [--config FILE] [--fullscreen] [--size WxH] --replay FILE
 //   ramyard --help
 // Options take their value as the next argument or after '=' (--seed=7).
 #include <cstdint>
@@ -38,6 +39,7 @@ struct CommandLine {
     std::optional<std::filesystem::path> config;
     std::optional<std::filesystem::path> script;
     std::optional<int> autoplay;  // levels the bot plays
+    std::optional<std::filesystem::path> replay;
     // The window's.
     bool fullscreen = false;
     std::optional<std::pair<int, int>> size;  // width, height in pixels
@@ -54,9 +56,10 @@ inline constexpr int kMaxWindowSide = 16384;
 // The latest clock a device may be set to: the end of year 9999.
 inline constexpr std::int64_t kMaxClock = 253402300799;
 
-// `args` excludes the program name. Throws CommandLineError. A headless run needs --script or
-// --autoplay and takes no window option. Without --headless the
-// options are still checked, so a typo is reported first.
+// `args` excludes the program name. Throws CommandLineError. A headless run needs --script,
+// --autoplay or --replay and takes no window option. A replay brings its own seed, clock and
+// store, so it takes none of those. Without --headless the options are still checked, so a
+// typo is reported first.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 // The text of --help, several lines ending in a newline.

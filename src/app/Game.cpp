@@ -7,7 +7,9 @@
 #include <string>
 
 #include "app/Autoplay.h"
+#include "app/BattleRecorder.h"
 #include "app/CommandLine.h"
+#include "app/ReplayWriter.h"
 #include "app/RunFiles.h"
 #include "app/ScriptRunner.h"
 #include "app/backends/headless/HeadlessBackend.h"
@@ -20,7 +22,9 @@
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/ImageCache.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/store/MemoryPreferenceStore.h"
 #include "platform/store/SqlitePreferenceStore.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/vehicle/Vehicles.h"
 #include "progress/SceneId.h"
 
@@ -52,29 +56,51 @@ Game::Game(const GameSetup& setup, std::ostream& err)
         throw GameSetupError(std::string("config: ") + e.what());
     }
 
-    try {
-        lock_ = DataDirLock::Acquire(setup.dataDir);
-        SqliteStoreOpening opening = SqlitePreferenceStore::Open(setup.dataDir / kStoreFile);
-        if (std::string notice = opening.Notice(); !notice.empty())
-            err << "ramyard: " << notice << '\n';
-        store_ = std::move(opening.store);
-    } catch (const std::runtime_error& e) {  // StoreError, DataDirBusy
-        throw GameSetupError(e.what());
+    if (setup.replay) {
+        store_ = std::make_unique<MemoryPreferenceStore>();
+    } else {
+        try {
+            lock_ = DataDirLock::Acquire(setup.dataDir);
+            SqliteStoreOpening opening = SqlitePreferenceStore::Open(setup.dataDir / kStoreFile);
+            if (std::string notice = opening.Notice(); !notice.empty())
+                err << "ramyard: " << notice << '\n';
+            disk_ = opening.store.get();
+            store_ = std::move(opening.store);
+        } catch (const std::runtime_error& e) {  // StoreError, DataDirBusy
+            throw GameSetupError(e.what());
+        }
     }
 
     engine_ = std::make_unique<Engine>(EngineConfig{.seed = setup.seed});
     // A scripted run is automation: the addresses it opens show in the event log, and no
-    // browser or store app pops up on the machine that runs the tests.
+    // browser or store app pops up on the machine that runs the tests. A replay opens nothing
+    // a second time.
     device_ = std::make_unique<DesktopDevice>(engine_->events(), std::move(settings),
-                                              setup.headless ? "true" : "xdg-open");
+                                              setup.headless || setup.replay ? "true" : "xdg-open");
     engine_->SetStore(store_.get());
     engine_->SetDevice(device_.get());
-    http_ = std::make_unique<CurlHttpClient>();
-    images_ = std::make_unique<ImageCache>(*http_, setup.dataDir / ImageCache::kDirName);
-    engine_->SetHttp(http_.get());
-    engine_->SetImageCache(images_.get());
+    const auto& inset = device_->safeArea();
+    SafeArea::Set(*engine_, {static_cast<float>(inset.left), static_cast<float>(inset.top),
+                             static_cast<float>(inset.right), static_cast<float>(inset.bottom)});
+    if (!setup.replay) {
+        http_ = std::make_unique<CurlHttpClient>();
+        images_ = std::make_unique<ImageCache>(*http_, setup.dataDir / ImageCache::kDirName);
+        engine_->SetHttp(http_.get());
+        engine_->SetImageCache(images_.get());
+    }
     physics_ = std::make_unique<PhysicsWorld>(*engine_);
     Vehicles::Install(*physics_);
+    // After the physics: a step's controls are taken in the physics step.
+    recorder_ = std::make_unique<BattleRecorder>(*engine_, setup.seed);
+    if (!setup.replay) {
+        replays_ =
+            std::make_unique<ReplayWriter>(setup.dataDir / ReplayWriter::kDirName, content_.dir());
+        recorder_->SetSink(
+            [this](ReplayFile replay, BattleRecorder::Handover why, std::uint64_t battle) {
+                const bool error = why == BattleRecorder::Handover::GameError || replay.gameErrors;
+                replays_->Keep(std::move(replay), error ? "error" : "", battle);
+            });
+    }
     RegisterScenes(*engine_, services_);
     storageNotice_ = std::make_unique<StorageNotice>(*engine_, content_);
     backend_ = std::make_unique<HeadlessBackend>();
@@ -106,21 +132,25 @@ bool Game::Close() {
     engine_->SetPresent(nullptr);
     backend_.reset();
     storageNotice_.reset();
+    recorder_.reset();
     // The engine goes first: its objects' last calls may still reach the device and the store.
     engine_.reset();
+    // The last replays are written before the data directory is let go.
+    replays_.reset();
     http_.reset();
     images_.reset();
     physics_.reset();
     device_.reset();
-    // What they wrote; on a full disk, once more after the log has started over.
-    if (store_->PendingCount() > 0) store_->Checkpoint();
-    const std::vector<std::string> lost = store_->PendingKeys();
+    // What they wrote; on a full disk, once more after the log has started over. A replay's
+    // store is in memory and keeps nothing.
+    if (disk_ && disk_->PendingCount() > 0) disk_->Checkpoint();
+    const std::vector<std::string> lost = disk_ ? disk_->PendingKeys() : std::vector<std::string>{};
     if (!lost.empty()) {
         err_ << "ramyard: progress not saved";
-        if (store_->StorageFull()) {
+        if (disk_->StorageFull()) {
             err_ << ", the disk is full";
         } else {
-            err_ << " (" << store_->LastError() << ')';
+            err_ << " (" << disk_->LastError() << ')';
         }
         err_ << ": " << lost.size()
              << (lost.size() == 1 ? " changed value is" : " changed values are") << " lost (";
@@ -130,8 +160,18 @@ bool Game::Close() {
         if (lost.size() > kNamed) err_ << ", ...";
         err_ << ")\n";
     }
+    disk_ = nullptr;
     store_.reset();
     return lost.empty();
+}
+
+bool Game::KeepBattleSoFar() {
+    if (!replays_) return false;
+    std::optional<ReplayFile> replay = recorder_->Snapshot();
+    if (!replay) return false;
+    // Each press keeps its own file, apart from the battle's own recording.
+    replays_->Keep(std::move(*replay), "f9", (std::uint64_t{1} << 63) | ++keptSoFar_, true);
+    return true;
 }
 
 void Game::Start() {

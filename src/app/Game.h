@@ -22,11 +22,14 @@
 namespace ry {
 
 struct CommandLine;
+class BattleRecorder;
 class CurlHttpClient;
 class DesktopDevice;
 class Engine;
 class ImageCache;
 class PhysicsWorld;
+class PreferenceStore;
+class ReplayWriter;
 class ScriptRunner;
 class SqlitePreferenceStore;
 class StorageNotice;
@@ -44,6 +47,9 @@ struct GameSetup {
     std::optional<std::int64_t> clock;  // overrides the config's device clock
     nlohmann::json config = nlohmann::json::object();
     bool headless = true;
+    // A game that plays a recorded battle back: it keeps nothing (no data directory, a store
+    // in memory, no network), and it records nothing of its own but the battle it replays.
+    bool replay = false;
 };
 
 // The exit status of a run whose store could not write everything at quit (a full disk): what
@@ -57,8 +63,8 @@ public:
 
     // Locks the data directory for the whole run (GameSetupError when another game holds it),
     // opens the store (a damaged store is moved aside, with a line on `err`), builds the
-    // device and the engine and registers the scenes. Throws GameSetupError. `err` outlives
-    // the game.
+    // device and the engine, registers the scenes and starts recording battles into the data
+    // directory's replays. Throws GameSetupError. `err` outlives the game.
     Game(const GameSetup& setup, std::ostream& err);
     // Closes if that has not happened yet.
     ~Game();
@@ -88,8 +94,14 @@ public:
 
     Engine& engine() { return *engine_; }
     DesktopDevice& device() { return *device_; }
-    SqlitePreferenceStore& store() { return *store_; }
+    PreferenceStore& store() { return *store_; }
     PhysicsWorld& physics() { return *physics_; }
+    BattleRecorder& recorder() { return *recorder_; }
+    // Where the run keeps its battles' replays; null for a replaying game.
+    ReplayWriter* replays() { return replays_.get(); }
+    // Keeps the battle being played so far among the replays (the window's F9), with a line on
+    // stderr saying where; false when no battle is being played.
+    bool KeepBattleSoFar();
     ContentLibrary& content() { return content_; }
     // The --config document ({} without one); areas of the game read their own sections.
     const nlohmann::json& config() const { return config_; }
@@ -99,7 +111,8 @@ private:
     ContentLibrary content_;
     SceneServices services_;
     DataDirLock lock_;  // released after the store has closed
-    std::unique_ptr<SqlitePreferenceStore> store_;
+    std::unique_ptr<PreferenceStore> store_;
+    SqlitePreferenceStore* disk_ = nullptr;  // the store when it is the data directory's
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<DesktopDevice> device_;
     // The cache outlives the client: the client's last callbacks reach the cache.
@@ -107,6 +120,9 @@ private:
     std::unique_ptr<CurlHttpClient> http_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<StorageNotice> storageNotice_;
+    std::unique_ptr<ReplayWriter> replays_;
+    std::unique_ptr<BattleRecorder> recorder_;
+    std::uint64_t keptSoFar_ = 0;
     std::unique_ptr<Backend> backend_;
     FrameTimes frameTimes_;
     std::ostream& err_;

@@ -17,6 +17,13 @@ std::optional<GroundHit> PhysicsWorldQueries::GroundUnder(Vec3 from, float reach
     return GroundHit{hit->point, hit->normal};
 }
 
+bool PhysicsWorldQueries::InSight(Vec3 from, Vec3 to) const {
+    if (!world_) return true;
+    const Vec3 span = to - from;
+    const float length = span.Magnitude();
+    return length < 1e-4f || !world_->Raycast(from, span, length, nullptr, Solids::Static);
+}
+
 void PhysicsWorldQueries::MovingBodies(std::vector<const GameObject*>& out) const {
     for (Collider* c : engine_.FindObjectsOfType<Collider>())
         if (c->enabled() && !c->isTrigger && c->bodyType == BodyType::Dynamic)

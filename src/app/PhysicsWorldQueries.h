@@ -1,6 +1,7 @@
 #pragma once
 // What the draw list asks of the world, answered from the running game: the ground under a
-// car from the physics world's ray test, the moving bodies from the scene's dynamic colliders.
+// car and what stands between two points from the physics world's ray test, the moving bodies
+// from the scene's dynamic colliders.
 // Made for one frame's list.
 #include <optional>
 #include <vector>
@@ -19,6 +20,7 @@ public:
     std::optional<GroundHit> GroundUnder(Vec3 from, float reach,
                                          const GameObject* ignore) const override;
     void MovingBodies(std::vector<const GameObject*>& out) const override;
+    bool InSight(Vec3 from, Vec3 to) const override;
 
 private:
     Engine& engine_;

@@ -1,5 +1,6 @@
 #include "app/PlayerInput.h"
 
+#include "app/GameInputs.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/CarController.h"
@@ -10,8 +11,8 @@ void PressNamed(Engine& engine, const std::vector<std::string>& names) {
     for (const std::string& name : names)
         for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
             if ((*it)->name() == name && (*it)->IsInteractable()) {
-                engine.QueueInput([button = Ref<Button>(*it)] {
-                    if (button) button->Click();
+                engine.QueueInput([&engine, button = Ref<Button>(*it)] {
+                    if (button) PressWidget(engine, *button);
                 });
                 return;
             }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/CommandLine.h"
+#include "app/GameInputs.h"
 #include "app/ScriptRunner.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
@@ -118,14 +119,14 @@ void ScriptRunner::AddBuiltins() {
         if (!object.GetComponent<Button>() && object.GetComponent<Toggle>()) {
             Ref<Toggle> toggle(&Operable<Toggle>(*this, path, "Toggle"));
             RequireRunning();
-            engine_.QueueInput([toggle] {
-                if (toggle) toggle->OnPointerClick();
+            engine_.QueueInput([this, toggle] {
+                if (toggle) PressWidget(engine_, *toggle);
             });
         } else {
             Ref<Button> button(&Operable<Button>(*this, path, "Button"));
             RequireRunning();
-            engine_.QueueInput([button] {
-                if (button) button->Click();
+            engine_.QueueInput([this, button] {
+                if (button) PressWidget(engine_, *button);
             });
         }
         RunFrames(1);
@@ -145,8 +146,8 @@ void ScriptRunner::AddBuiltins() {
         a.End();
         Ref<Slider> slider(&Operable<Slider>(*this, path, "Slider"));
         RequireRunning();
-        engine_.QueueInput([slider, value] {
-            if (slider) slider->SetValue(value);
+        engine_.QueueInput([this, slider, value] {
+            if (slider) SlideWidget(engine_, *slider, value);
         });
         RunFrames(1);
     });
@@ -157,9 +158,9 @@ void ScriptRunner::AddBuiltins() {
         Ref<InputField> field(&Operable<InputField>(*this, path, "InputField"));
         RequireRunning();
         // As a player does it: the text goes in, then the field loses focus.
-        engine_.QueueInput([field, text] {
-            if (field) field->SetText(text);
-            if (field) field->EndEdit();
+        engine_.QueueInput([this, field, text] {
+            if (field) TypeText(engine_, *field, text);
+            if (field) EndEditing(engine_, *field);
         });
         RunFrames(1);
     });
@@ -173,13 +174,13 @@ void ScriptRunner::AddBuiltins() {
         if (kind == "int") {
             auto value = a.Int("VALUE", INT32_MIN, INT32_MAX);
             a.End();
-            store().SetInt(key, static_cast<std::int32_t>(value));
+            WritePref(engine_, key, static_cast<std::int32_t>(value));
         } else if (kind == "float") {
             auto value = a.Number("VALUE", -FLT_MAX, FLT_MAX);
             a.End();
-            store().SetFloat(key, static_cast<float>(value));
+            WritePref(engine_, key, static_cast<float>(value));
         } else {
-            store().SetString(key, a.Text("VALUE"));
+            WritePref(engine_, key, a.Text("VALUE"));
         }
     });
 
@@ -295,13 +296,13 @@ void ScriptRunner::AddBuiltins() {
             auto step = ScriptArgs::ParseInt(std::string_view(word).substr(1));
             if (!step || *step < 0 || *step > kMaxClock)
                 a.Fail("+S: expected a whole number of seconds, found \"" + word + "\"");
-            device().AdvanceClock(*step);
+            MoveDeviceClock(engine_, *step);
         } else {
             auto at = ScriptArgs::ParseInt(word);
             if (!at || *at < 0 || *at > kMaxClock)
                 a.Fail("T: expected UTC seconds in 0.." + std::to_string(kMaxClock) + ", found \"" +
                        word + "\"");
-            device().SetClock(*at);
+            SetDeviceClock(engine_, *at);
         }
     });
 
@@ -309,14 +310,14 @@ void ScriptRunner::AddBuiltins() {
         a.End();
         if (engine_.applicationPaused()) throw ScriptError("the app is already in the background");
         RequireRunning();
-        engine_.SetApplicationPaused(true);
+        SetAppPaused(engine_, true);
     });
 
     AddCommand("resume", "resume", [this](ScriptArgs& a) {
         a.End();
         if (!engine_.applicationPaused()) throw ScriptError("the app is not in the background");
         RequireRunning();
-        engine_.SetApplicationPaused(false);
+        SetAppPaused(engine_, false);
     });
 
     AddCommand("events", "events", [this](ScriptArgs& a) {

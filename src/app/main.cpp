@@ -6,6 +6,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/ReplayPlayer.h"
 #include "app/backends/sdl/WindowBackend.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
         std::cout << ry::Usage();
         return 0;
     }
+    if (commandLine.replay)
+        return commandLine.headless ? ry::RunReplay(commandLine, std::cout, std::cerr)
+                                    : ry::RunReplayWindow(commandLine, std::cout, std::cerr);
     if (!commandLine.headless && commandLine.autoplay)
         return ry::RunAutoplayWindow(commandLine, std::cout, std::cerr);
     if (!commandLine.headless) return ry::RunWindow(commandLine, std::cout, std::cerr);

@@ -137,10 +137,9 @@ void GameManager::AnEnemyisDead(bool isMissile) {
     }
 
     if (!isMissile) {
-        if (auto* camera = CameraOf(*this)) {
-            camera->cameraMode = CameraMode::Cinematic;
-            camera->ChangeCamera();
-        }
+        // The kill is shown in the cinematic view for its four seconds, whatever mode the
+        // player's camera button has chosen; the reset then gives the player that mode back.
+        if (auto* camera = CameraOf(*this)) camera->StageCinematic(kCameraResetDelay);
         StartCoroutine(SlowMotion());
         Invoke("ResetCamera", kCameraResetDelay);
     }
@@ -154,9 +153,10 @@ Routine GameManager::SlowMotion() {
     if (Time::timeScale() == kSlowMotionScale) Time::SetTimeScale(1);
 }
 
+// A player who switched the camera away meanwhile keeps the view, and a later kill still
+// being shown keeps its own.
 void GameManager::ResetCamera() {
-    auto* camera = CameraOf(*this);
-    if (camera && camera->cameraMode == CameraMode::Cinematic) camera->ChangeCamera();
+    if (auto* camera = CameraOf(*this)) camera->EndStaging();
 }
 
 }  // namespace ry

@@ -1,10 +1,14 @@
 // The car templates: the player's five garage cars and the enemy kinds.
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "battle/BattleRules.h"
 #include "battle/HealthManager.h"
+#include "battle/LeavesWreck.h"
 #include "content/BattleParts.h"
+#include "content/CarLooks.h"
+#include "content/RocketTrail.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/fx/ParticleEffect.h"
@@ -56,6 +60,8 @@ std::vector<GameObject*> AddWheels(GameObject& root, const CarBodyDef& body) {
         tyre->color = kWheelColor;
         const float d = body.wheelRadius * 2;
         tyre->size = {d * 0.6f, d, d};
+        // Under the body, a wheel's shadow is lost in the car's.
+        tyre->castsShadow = false;
         wheels.push_back(wheel);
     }
     return wheels;
@@ -80,6 +86,11 @@ void BuildBody(GameObject& root, const CarBodyDef& body, float mass) {
     mesh->contactShade = {body.size.x * kShadeWidth, body.size.z * kShadeLength};
     for (GameObject* wheel : AddWheels(root, body))
         wheel->AddComponent<SphereCollider>()->radius = body.wheelRadius;
+    // Its looks and sound ride on a child of their own, apart from what the game reads.
+    auto* looks = Child(root, "Looks")->AddComponent<CarLooks>();
+    looks->wheelRadius = body.wheelRadius;
+    // A light car's engine sits higher than a heavy one's.
+    looks->idleHz = std::clamp(58 - (mass - 1100) / 30, 30.0f, 60.0f);
 }
 
 void SetUpController(CarController& car, float maxSpeed, const HandlingDef& h,
@@ -87,7 +98,10 @@ void SetUpController(CarController& car, float maxSpeed, const HandlingDef& h,
     car.maxSpeed = maxSpeed;
     car.engineForce = h.engineForce;
     car.grip = h.grip;
+    car.rearGrip = h.rearGrip;
+    car.maxSlide = h.maxSlide;
     car.maxSteer = h.maxSteer;
+    car.lockFadeSpeed = h.lockFadeSpeed;
     car.suspensionStiffness = h.suspensionStiffness;
     car.suspensionDamping = h.suspensionDamping;
     car.suspensionCompression = h.suspensionCompression;
@@ -121,6 +135,7 @@ Prefab RocketPrefab(const RocketDef& def) {
                 mesh->mesh = def.mesh;
                 mesh->color = def.color;
                 mesh->size = def.size;
+                Child(root, "Trail")->AddComponent<RocketTrail>();
             }};
 }
 
@@ -164,7 +179,7 @@ Prefab PlayerCarPrefab(const PlayerCarsDef& cars, const PlayerCarDef& car) {
 
 Prefab EnemyPrefab(const std::string& name, const EnemyKindDef& kind, const EnemiesDef& enemies,
                    float minCollisionForce, float speed, float aggression) {
-    return {name, [kind, bar = enemies.healthBar, minCollisionForce,
+    return {name, [kind, bar = enemies.healthBar, wreck = enemies.wreck, minCollisionForce,
                    topSpeed = kind.aiSpeed * speed, aggression](GameObject& root) {
                 root.SetTag(std::string(tags::Enemy));
                 root.layer = kVehicleLayer;
@@ -179,9 +194,10 @@ Prefab EnemyPrefab(const std::string& name, const EnemyKindDef& kind, const Enem
                 auto* health = root.AddComponent<HealthManager>();
                 health->damage_mult = kind.damageMult;
 
-                // A small bar floating over the car, in the world rather than on the HUD.
+                // A small bar just over the car's roof, in the world rather than on the HUD.
                 GameObject* back = Child(root, "HealthBar");
-                back->transform().localPosition = bar.offset;
+                back->transform().localPosition = {
+                    0, kind.body.size.y / 2 + bar.aboveRoof + bar.size.y / 2, 0};
                 back->transform().localScale = bar.size;
                 auto* backImage = back->AddComponent<Image>();
                 backImage->sprite = bar.backSprite;
@@ -193,6 +209,14 @@ Prefab EnemyPrefab(const std::string& name, const EnemyKindDef& kind, const Enem
                 fill->raycastTarget = false;
                 fill->SetFillAmount(1);
                 health->HealthImage = fill;
+
+                auto* remains = root.AddComponent<LeavesWreck>();
+                remains->charColor = wreck.color;
+                remains->burnSeconds = wreck.burnSeconds;
+                remains->sinkSeconds = wreck.sinkSeconds;
+                remains->sinkDepth = wreck.sinkDepth;
+                remains->blastLook = wreck.blast.look;
+                remains->blastSeconds = wreck.blast.duration;
             }};
 }
 

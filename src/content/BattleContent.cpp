@@ -196,7 +196,10 @@ HandlingDef HandlingOf(const ContentNode& node) {
     HandlingDef h;
     h.engineForce = node["engine_force"].Float(1, 1e6f);
     h.grip = node["grip"].Float(0.05f, 20);
+    h.rearGrip = node["rear_grip"].Float(0.2f, 5);
+    h.maxSlide = node["max_slide"].Float(1, 90);
     h.maxSteer = node["max_steer"].Float(1, 60);
+    h.lockFadeSpeed = node["lock_fade_speed"].Float(1, kMaxSpeed);
     const ContentNode s = node["suspension"];
     h.suspensionStiffness = s["stiffness"].Float(1, 500);
     h.suspensionDamping = s["damping"].Float(0, 100);
@@ -274,12 +277,19 @@ EnemiesDef LoadEnemies(ContentLibrary& content) {
     if (def.kinds.empty()) kinds.Fail("expected at least one enemy kind");
 
     const ContentNode bar = root["health_bar"];
-    def.healthBar.offset = OffsetOf(bar["offset"]);
+    def.healthBar.aboveRoof = bar["above_roof"].Float(0, 10);
     def.healthBar.size = SizeOf(bar["size"]);
     def.healthBar.backSprite = AssetCatalogue::SpriteId(bar["back_sprite"]);
     def.healthBar.backColor = bar["back_color"].Color();
     def.healthBar.fillSprite = AssetCatalogue::SpriteId(bar["fill_sprite"]);
     def.healthBar.fillColor = bar["fill_color"].Color();
+
+    const ContentNode wreck = root["wreck"];
+    def.wreck.color = wreck["color"].Color();
+    def.wreck.burnSeconds = wreck["burn_seconds"].Float(0, 60);
+    def.wreck.sinkSeconds = wreck["sink_seconds"].Float(0, 60);
+    def.wreck.sinkDepth = wreck["sink_depth"].Float(0, 20);
+    def.wreck.blast = EffectOf(wreck["blast"]);
     return def;
 }
 

@@ -40,7 +40,10 @@ struct CarBodyDef {
 struct HandlingDef {
     float engineForce = 9000;  // N
     float grip = 2;            // tyre friction
-    float maxSteer = 32;       // degrees
+    float rearGrip = 1;        // the rear tyres' share of it
+    float maxSlide = 90;       // degrees the tail may slide out
+    float maxSteer = 32;       // degrees, standing
+    float lockFadeSpeed = 20;  // m/s at which the lock is half the standing one
     float suspensionStiffness = 28;
     float suspensionDamping = 4;
     float suspensionCompression = 2.5f;
@@ -109,7 +112,7 @@ struct EnemyKindDef {
 };
 
 struct HealthBarDef {
-    Vec3 offset{};
+    float aboveRoof = 0.3f;  // m between the car's roof and the bar's lower edge
     Vec3 size{1, 1, 1};
     std::string backSprite;
     Color backColor{};
@@ -117,9 +120,19 @@ struct HealthBarDef {
     Color fillColor{};
 };
 
+// What a destroyed enemy leaves: its body charred, burning, then sinking out of sight.
+struct WreckDef {
+    Color color{};  // what the paint burns to
+    float burnSeconds = 4;
+    float sinkSeconds = 1.5f;
+    float sinkDepth = 1.5f;
+    EffectDef blast;
+};
+
 struct EnemiesDef {
     std::vector<EnemyKindDef> kinds;
     HealthBarDef healthBar;
+    WreckDef wreck;
 
     const EnemyKindDef* Find(std::string_view id) const;
 };

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "battle/EnemyIndicators.h"
 #include "battle/GameManager.h"
 #include "battle/UIController.h"
 #include "content/BattleParts.h"
@@ -107,6 +108,32 @@ BattleScreen BuildBattleScreen(Engine& engine, GameObject& parent, ContentLibrar
     ui.TotalEnemyTxt = w.Widget<Text>("TotalEnemyTxt", "a text");
     ui.TotalKillTxt = w.Widget<Text>("TotalKillTxt", "a text");
     screen.ui = &ui;
+
+    // The markers pointing at enemies out of the picture: the numbered discs under it.
+    GameObject* pointing = w.Object("EnemyIndicators");
+    auto* indicators = pointing->AddComponent<EnemyIndicators>();
+    for (int k = 0;; ++k) {
+        GameObject* marker = pointing->Child(NumberedName("EnemyMarker", k));
+        if (!marker) break;
+        if (!marker->GetComponent<Image>() || !marker->GetComponentInChildren<Text>(true))
+            w.Fail("the widget \"" + marker->name() + "\" needs an image and a text");
+        indicators->markers.push_back(marker);
+    }
+    const ContentNode look = file["enemy_indicators"];
+    indicators->fullColor = look["full"].Color();
+    indicators->halfColor = look["half"].Color();
+    indicators->lowColor = look["low"].Color();
+    const ContentNode margins = look["margins"];
+    indicators->marginLeft = margins["left"].Float(0, 1000);
+    indicators->marginTop = margins["top"].Float(0, 1000);
+    indicators->marginRight = margins["right"].Float(0, 1000);
+    indicators->marginBottom = margins["bottom"].Float(0, 1000);
+    for (auto [key, corner] : {std::pair{"pads_left", &indicators->padsLeft},
+                               std::pair{"pads_right", &indicators->padsRight}}) {
+        const ContentNode size = look[key];
+        if (size.Size() != 2) size.Fail("expected [width, height]");
+        *corner = {size[0].Float(0, 2000), size[1].Float(0, 2000)};
+    }
     return screen;
 }
 

@@ -67,6 +67,17 @@ GameObject* Trigger(Engine& engine, GameObject& parent, const std::string& name,
     return o;
 }
 
+// The yard around the walls and what stands in it: stands, floodlights, fences, trees (the
+// yard's model is six arena widths across, like the ground it stands on).
+void Yard(Engine& engine, GameObject& root, float y, float across, bool round, Color ground) {
+    GameObject* g = Piece(engine, root, "Grounds", {0, y, 0}, {}, {across, 1, across},
+                          round ? "grounds_round" : "grounds_square", ground);
+    g->GetComponent<MeshRenderer>()->castsShadow = false;
+    GameObject* s = Piece(engine, root, "Scenery", {0, y, 0}, {}, Vec3{1, 1, 1} * (across * 6),
+                          round ? "scenery_round" : "scenery_square", {1, 1, 1, 1});
+    s->GetComponent<MeshRenderer>()->castsShadow = false;
+}
+
 // A bowl of rings around the centre, its rim running on under the walls.
 void BuildBowl(MeshCollider& bowl, const ArenaDef& arena) {
     constexpr int kRings = 10;
@@ -127,8 +138,7 @@ void BuildArena(Engine& engine, GameObject& level, const ArenaDef& arena) {
         // The bowl is dug into the yard: the yard lies level with the rim, under the bowl's
         // lip.
         const float across = 2 * (r + t);
-        Piece(engine, *root, "Grounds", {0, arena.bowlDepth - kGroundsDrop, 0}, {},
-              {across, 1, across}, "grounds_round", arena.groundColor);
+        Yard(engine, *root, arena.bowlDepth - kGroundsDrop, across, true, arena.groundColor);
     } else {
         const float x = arena.size.x, z = arena.size.y;
         Solid(engine, *root, "Floor", {0, -kFloorThickness / 2, 0}, {}, {x, kFloorThickness, z},
@@ -141,8 +151,7 @@ void BuildArena(Engine& engine, GameObject& level, const ArenaDef& arena) {
               arena.wallColor);
         Solid(engine, *root, "Wall_3", {-x / 2 - t / 2, h / 2, 0}, {}, {t, h, z}, "wall",
               arena.wallColor);
-        Piece(engine, *root, "Grounds", {0, -kGroundsDrop, 0}, {}, {x + 2 * t, 1, z + 2 * t},
-              "grounds_square", arena.groundColor);
+        Yard(engine, *root, -kGroundsDrop, std::max(x, z) + 2 * t, false, arena.groundColor);
     }
     int k = 0;
     for (const PropDef& prop : arena.props)
@@ -186,6 +195,12 @@ void BuildPickup(Engine& engine, GameObject& level, const PickupDef& def, int nu
     pick->isShield = def.kind == PickupKind::Shield;
     pick->isRocket = def.kind == PickupKind::Rocket;
     pick->isCrate = def.kind == PickupKind::Crate;
+    // Rising and falling in a glow of its own colour: a pick-up reads as one from across the
+    // arena.
+    if (auto* look = o->GetComponent<MeshRenderer>()) {
+        look->bob = looks.pickupSize.y * 0.18f;
+        look->glow = {look->color.r, look->color.g, look->color.b, 0.55f};
+    }
     if (looks.pickupSpinSeconds > 0) {
         // Turning in place catches the eye across the arena.
         auto* spin = o->AddComponent<Tween>();

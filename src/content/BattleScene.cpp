@@ -5,14 +5,18 @@
 
 #include "battle/BattleRules.h"
 #include "battle/GameManager.h"
+#include "battle/UIController.h"
 #include "content/AudioPlayers.h"
 #include "content/BattleContent.h"
 #include "content/BattleParts.h"
+#include "content/CarLooks.h"
 #include "content/CutSceneEnd.h"
 #include "content/FollowPlayerCar.h"
+#include "content/PickupTimers.h"
 #include "platform/content/Content.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/fx/FxParticles.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/sound/AudioListener.h"
@@ -92,6 +96,12 @@ void BuildBattleScene(Engine& engine, ContentLibrary& content, GameMode mode) {
     const EnemiesDef enemies = LoadEnemies(content);
     const ModeDef def = LoadMode(content, m, enemies);
     Rocket::SetBlastLook(engine, cars.rocket.blastLook);
+    // What the eye and the ear get of a battle: nothing left over from the last one, sparks
+    // and a thud for every crash, and the ground's own dust (the WhirlPool's floor is wet).
+    FxParticles::Of(engine).Clear();
+    CarController::SetCollisionWatcher(&CarLooks::Collided);
+    CarLooks::SetGroundSpray(engine, mode == GameMode::Derby ? Color{0.58f, 0.52f, 0.42f, 0.32f}
+                                                             : Color{0.82f, 0.9f, 0.97f, 0.38f});
     // A battle entered straight from a script or a test has not passed the scenes that make
     // the players; one entered from the menu finds them there.
     EnsureAudioPlayers(engine, content);
@@ -114,6 +124,10 @@ void BuildBattleScene(Engine& engine, ContentLibrary& content, GameMode mode) {
 
     gm->CamreaOn = BuildCamera(engine, *root, def.camera);
     const BattleScreen screen = BuildBattleScreen(engine, *root, content, *gm);
+    if (screen.ui)
+        if (GameObject* timers = engine.FindPath(Engine::PathOf(screen.ui->gameObject()) +
+                                                 "/GameplayPanel/PickupTimers"))
+            timers->AddComponent<PickupTimers>();
     gm->Fade = screen.fade;
     gm->OffConves = screen.offConves;
 

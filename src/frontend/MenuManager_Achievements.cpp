@@ -65,7 +65,7 @@ struct Progress {
 Progress ProgressOf(const PreferenceStore& prefs, Slot slot) {
     // Open levels, the first counted: the goal is all ten open.
     auto levels = [&prefs](std::string_view key) {
-        return std::clamp(prefs.GetInt(key, 0) + 1, 1, kLevelsPerMode);
+        return std::clamp(prefs.GetInt(key, 0), 0, kLevelsPerMode - 1) + 1;
     };
     switch (slot) {
         case kAllCars: {

@@ -56,6 +56,8 @@ inline constexpr std::string_view AudioVolume = "AudioVolume";
 // The player's last answer on the consent panel (or in the settings): the panel shows it
 // chosen when it opens at the next launch, and the settings show it.
 inline constexpr std::string_view AdsConsent = "AdsConsent";
+// 0 Low, 1 Medium, 2 High; absent (or anything else) picks by the device's memory.
+inline constexpr std::string_view GraphicsQuality = "GraphicsQuality";
 
 // Daily reward and the menu's rewarded-close button.
 inline constexpr std::string_view RewardDay = "RewardDay";
@@ -87,6 +89,8 @@ inline constexpr float kDefaultVolume = 1.0f;
 inline constexpr std::int32_t kConsentNotAnswered = 0;
 inline constexpr std::int32_t kConsentGiven = 1;    // personalised ads
 inline constexpr std::int32_t kConsentRefused = 2;  // ads that use no personal data
+// "GraphicsQuality" until the player picks one: the device decides.
+inline constexpr std::int32_t kGraphicsByDevice = -1;
 
 // "Car3", "CarRocket3": the index in decimal, no leading zeros.
 std::string Car(int index);
@@ -136,6 +140,7 @@ inline constexpr std::array kCatalogue{
     KeySpec{MusicVolume, KeyKind::Float, kDefaultVolume},
     KeySpec{AudioVolume, KeyKind::Float, kDefaultVolume},
     KeySpec{AdsConsent, KeyKind::Int, kConsentNotAnswered},
+    KeySpec{GraphicsQuality, KeyKind::Int, kGraphicsByDevice},
     KeySpec{RewardDay, KeyKind::Int, std::int32_t{0}},
     KeySpec{LastClaim, KeyKind::String, std::string_view{}},
     KeySpec{RewardedClose, KeyKind::Int, std::int32_t{0}},

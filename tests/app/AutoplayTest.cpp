@@ -1,7 +1,9 @@
 // The autoplay bot, run as the game binary: the first three levels of each mode, with the
-// bot winning the first, and the same seed giving the same lines.
+// bot winning the first and the camera out of the walls, and the same seed giving the same
+// lines.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -26,14 +28,21 @@ std::pair<int, std::string> Run(const std::string& args) {
     return {pclose(pipe), out};
 }
 
-std::vector<nlohmann::json> Autoplay(const std::filesystem::path& data, int mode, int levels) {
+std::vector<nlohmann::json> Autoplay(const std::filesystem::path& data, int mode, int levels,
+                                     const std::string& config = "", int exitStatus = 0) {
     const std::filesystem::path script = data.parent_path() / "mode.script";
     test::WriteBytes(script, "set-pref int CurrentMode " + std::to_string(mode) + "\nsave\n");
     EXPECT_EQ(Run("--headless --data-dir " + data.string() + " --script " + script.string()).first,
               0);
-    auto [status, out] = Run("--headless --seed 7 --data-dir " + data.string() + " --autoplay " +
-                             std::to_string(levels));
-    EXPECT_EQ(status, 0);
+    std::string configArg;
+    if (!config.empty()) {
+        const std::filesystem::path file = data.parent_path() / "config.json";
+        test::WriteBytes(file, config);
+        configArg = " --config " + file.string();
+    }
+    auto [status, out] = Run("--headless --seed 7 --data-dir " + data.string() + configArg +
+                             " --autoplay " + std::to_string(levels));
+    EXPECT_EQ(WEXITSTATUS(status), exitStatus);
     std::vector<nlohmann::json> lines;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
@@ -59,9 +68,27 @@ TEST_P(AutoplayTest, TheBotPlaysThreeLevelsAndWinsTheFirst) {
         EXPECT_GT(lines[k]["seconds"].get<double>(), 0);
         EXPECT_TRUE(lines[k]["result"] == "won" || lines[k]["result"] == "lost");
     }
+    // The camera never stood in a wall, and the arena hardly ever hid the car.
+    for (const auto& line : lines) {
+        EXPECT_GT(line["frames"].get<int>(), 60 * 30);
+        EXPECT_EQ(line["camera_inside"], 0);
+        EXPECT_LT(line["camera_blocked"].get<int>(), line["frames"].get<int>() / 100);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, AutoplayTest, ::testing::Values(0, 1));
+
+TEST(AutoplayCamera, TheConfigChoosesTheModeTheBotWatchesThrough) {
+    test::TempDir dir;
+    const auto lines = Autoplay(dir / "data", 0, 1, R"({"autoplay": {"camera": "wheel"}})");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["camera_inside"], 0);
+    EXPECT_LT(lines[0]["camera_blocked"].get<int>(), lines[0]["frames"].get<int>() / 100);
+
+    test::TempDir bad;
+    EXPECT_TRUE(
+        Autoplay(bad / "data", 0, 1, R"({"autoplay": {"camera": "helicopter"}})", 2).empty());
+}
 
 TEST(AutoplayDeterminism, TheSameSeedPlaysTheSameLevels) {
     test::TempDir a, b;

@@ -46,6 +46,14 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(Parse({}).gl, GlChoice::Default);
     EXPECT_EQ(Parse({"--gl", "es"}).gl, GlChoice::Es);
     EXPECT_EQ(Parse({"--gl=core", "--autoplay", "1"}).gl, GlChoice::Core);
+    // A replay, headless or watched in a window of its size.
+    CommandLine replay = Parse({"--headless", "--replay", "b.ryreplay", "--config=c.json"});
+    EXPECT_EQ(replay.replay, std::filesystem::path("b.ryreplay"));
+    EXPECT_EQ(replay.config, std::filesystem::path("c.json"));
+    CommandLine watched = Parse({"--replay=b.ryreplay", "--size", "800x600", "--fullscreen"});
+    EXPECT_FALSE(watched.headless);
+    EXPECT_EQ(watched.replay, std::filesystem::path("b.ryreplay"));
+    EXPECT_FALSE(Parse({"--headless", "--script", "s"}).replay);
 }
 
 TEST(CommandLineTest, RefusesBadArguments) {
@@ -54,7 +62,7 @@ TEST(CommandLineTest, RefusesBadArguments) {
         const char* message;
     };
     const std::vector<Case> cases{
-        {{"--headless"}, "--headless needs --script FILE or --autoplay N"},
+        {{"--headless"}, "--headless needs --script FILE, --autoplay N or --replay FILE"},
         {{"--headless", "--autoplay", "0"}, "--autoplay"},
         {{"--headless", "--autoplay", "2", "--script", "s"},
          "--script and --autoplay exclude each other"},
@@ -85,6 +93,16 @@ TEST(CommandLineTest, RefusesBadArguments) {
         {{"--headless", "--script", "s", "--gl", "core"}, "--gl is for the window"},
         {{"-x"}, "unknown option -x"},
         {{"game.script"}, "unexpected argument \"game.script\""},
+        {{"--replay"}, "--replay needs a value"},
+        {{"--replay", ""}, "non-empty path"},
+        {{"--replay", "a", "--replay", "b"}, "--replay is given twice"},
+        {{"--replay", "a", "--script", "s"}, "--script does not go with --replay"},
+        {{"--headless", "--replay", "a", "--autoplay", "2"},
+         "--autoplay does not go with --replay"},
+        {{"--replay", "a", "--seed", "7"}, "--seed does not go with --replay"},
+        {{"--replay", "a", "--clock", "0"}, "--clock does not go with --replay"},
+        {{"--replay", "a", "--data-dir", "d"}, "--data-dir does not go with --replay"},
+        {{"--headless", "--replay", "a", "--size", "800x600"}, "--size is for the window"},
     };
     for (const Case& c : cases) {
         try {

@@ -359,5 +359,25 @@ TEST_F(GameBinaryTest, OversizedOrOverdeepInputsExit2WithOneLine) {
     EXPECT_FALSE(fs::exists(dir / "data"));
 }
 
+// The graphics setting follows the device's memory until the player picks one, which is
+// stored; a name the game has no setting for is refused and changes nothing.
+TEST_F(GameBinaryTest, TheGraphicsCommandReadsAndStoresTheSetting) {
+    WriteBytes(dir / "small.json", R"({"device": {"systemMemorySize": 1024}})");
+    const fs::path script =
+        Script("graphics\ngraphics high\ngraphics\nframes 1\npref GraphicsQuality\n");
+    std::vector<std::string> args = Headless(script);
+    args.insert(args.end(), {"--config", (dir / "small.json").string()});
+    Result r = RunGame(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "low\nhigh\nGraphicsQuality = 2\n");
+
+    const fs::path bad = Script("graphics ultra\n", "bad.script");
+    r = RunGame(Headless(bad));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("expected low, medium or high"), std::string::npos) << r.err;
+    r = RunGame(Headless(Script("pref GraphicsQuality\n", "after.script")));
+    EXPECT_EQ(r.out, "GraphicsQuality = 2\n");  // the first run's choice, not the refused one
+}
+
 }  // namespace
 }  // namespace ry

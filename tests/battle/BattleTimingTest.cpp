@@ -30,12 +30,8 @@ struct Timing {
     std::function<bool(BattleScene&)> ended;
 };
 
-// The jump zone, with the camera set so that a jump lands on the cinematic view.
+// The jump zone: the jump is shown in the cinematic view.
 void Jump(TestWorld& w, BattleScene& b) {
-    b.camera->useHoodCameraMode = false;
-    b.camera->useWheelCameraMode = false;
-    b.camera->useFixedCameraMode = false;
-    b.camera->useTopCameraMode = false;
     b.playerCar().AddComponent<BoxCollider>();
     GameObject* ramp = w.engine.CreateGameObject("JumpZone");
     ramp->AddComponent<BoxCollider>()->isTrigger = true;

@@ -279,9 +279,9 @@ TEST(GameManagerDeaths, RammingKillIsStagedAndARocketKillIsNot) {
             EXPECT_EQ(Time::timeScale(), 1.0f);
             EXPECT_FALSE(b.gm->IsInvoking("ResetCamera"));
         } else {
-            // Cinematic, then one step of the camera's own switch order from third person.
-            EXPECT_EQ(b.camera->cameraSwitchCount(), 1);
-            EXPECT_EQ(b.camera->cameraMode, CameraMode::Hood);
+            // The kill in the cinematic view; the player's own choice of mode stays as it was.
+            EXPECT_EQ(b.camera->cameraMode, CameraMode::Cinematic);
+            EXPECT_EQ(b.camera->cameraSwitchCount(), 0);
             EXPECT_EQ(Time::timeScale(), 0.5f);
             EXPECT_TRUE(b.gm->IsInvoking("ResetCamera"));
         }
@@ -296,7 +296,7 @@ TEST_F(GameManagerTest, LastEnemyRammedStartsTheWinAndIsStillStaged) {
     KillEnemy(false);
 
     EXPECT_TRUE(b.ui->resultStarted());
-    EXPECT_EQ(b.camera->cameraSwitchCount(), 1);
+    EXPECT_EQ(b.camera->cameraMode, CameraMode::Cinematic);
     EXPECT_EQ(Time::timeScale(), 0.5f);
     EXPECT_EQ(w.device.vibrations(), 1);
 }
@@ -310,44 +310,55 @@ TEST_F(GameManagerTest, EnemiesDestroyedByTheirHealthAreCountedHere) {
 
     for (int hit = 0; hit < 4; ++hit) enemies[0]->GetComponent<HealthManager>()->TakeDamage();
     EXPECT_EQ(b.level().DeadEnemies, 1);
-    EXPECT_EQ(b.camera->cameraSwitchCount(), 1);
+    EXPECT_EQ(b.camera->cameraMode, CameraMode::Cinematic);
     EXPECT_FALSE(b.ui->resultStarted());
 
+    b.camera->cameraMode = CameraMode::Top;
     enemies[1]->GetComponent<HealthManager>()->TakeMissileDamage(100);
     EXPECT_EQ(b.level().DeadEnemies, 2);
-    EXPECT_EQ(b.camera->cameraSwitchCount(), 1) << "a rocket kill leaves the camera";
+    EXPECT_EQ(b.camera->cameraMode, CameraMode::Top) << "a rocket kill leaves the camera";
+    EXPECT_EQ(b.camera->cameraSwitchCount(), 0);
     EXPECT_TRUE(b.ui->resultStarted());
     EXPECT_EQ(w.device.vibrations(), 2);
 }
 
+// The player has chosen the wheel camera when an enemy is rammed to death.
 class GameManagerCameraTest : public GameManagerTest {
 protected:
     void SetUp() override {
         BeginPlaying();
-        // With these off, the switch after third person lands on cinematic.
-        b.camera->useHoodCameraMode = false;
-        b.camera->useWheelCameraMode = false;
-        b.camera->useFixedCameraMode = false;
+        b.camera->ChangeCamera();
+        b.camera->ChangeCamera();
+        ASSERT_EQ(b.camera->cameraMode, CameraMode::Wheel);
         KillEnemy(false);
         ASSERT_EQ(b.camera->cameraMode, CameraMode::Cinematic);
     }
 };
 
-TEST_F(GameManagerCameraTest, StillCinematicAfterFourSecondsSwitchesOn) {
+TEST_F(GameManagerCameraTest, TheKillIsShownForFourSecondsThenThePlayersModeComesBack) {
     // The slow motion stretches the first half second of real time.
     w.Wait(3.9);
     EXPECT_EQ(b.camera->cameraMode, CameraMode::Cinematic);
     w.Wait(0.6);
-    EXPECT_EQ(b.camera->cameraMode, CameraMode::Top);
-    EXPECT_EQ(b.camera->cameraSwitchCount(), 5);
+    EXPECT_EQ(b.camera->cameraMode, CameraMode::Wheel);
+    EXPECT_EQ(b.camera->cameraSwitchCount(), 2);
 }
 
 TEST_F(GameManagerCameraTest, SwitchedAwayByThePlayerIsLeftAlone) {
     b.ui->ChangeCamera();
-    ASSERT_EQ(b.camera->cameraMode, CameraMode::Top);
+    ASSERT_EQ(b.camera->cameraMode, CameraMode::Fixed);
     w.Wait(4.5);
-    EXPECT_EQ(b.camera->cameraMode, CameraMode::Top);
-    EXPECT_EQ(b.camera->cameraSwitchCount(), 5);
+    EXPECT_EQ(b.camera->cameraMode, CameraMode::Fixed);
+    EXPECT_EQ(b.camera->cameraSwitchCount(), 3);
+}
+
+TEST_F(GameManagerCameraTest, ASecondKillIsShownForItsOwnFourSeconds) {
+    w.Wait(2);
+    KillEnemy(false);
+    w.Wait(2.5);  // the first kill's time is up
+    EXPECT_EQ(b.camera->cameraMode, CameraMode::Cinematic);
+    w.Wait(2.0);
+    EXPECT_EQ(b.camera->cameraMode, CameraMode::Wheel);
 }
 
 TEST_F(GameManagerTest, SlowMotionLastsHalfASecondOfRealTime) {

@@ -277,11 +277,6 @@ protected:
         PickupsTest::SetUp();
         jump = ZoneAt<JumpManager>("Jump", ramp);
         camera = w.engine.CreateGameObject("Camera")->AddComponent<VehicleCamera>();
-        // Cinematic as the one mode besides third person: the jump's next mode lands on it.
-        camera->useHoodCameraMode = false;
-        camera->useWheelCameraMode = false;
-        camera->useFixedCameraMode = false;
-        camera->useTopCameraMode = false;
     }
     JumpManager* jump = nullptr;
     GameObject* ramp = nullptr;
@@ -296,7 +291,7 @@ TEST_F(JumpZoneTest, AJumpShowsTheCinematicViewAndResetsAfterFourSeconds) {
     w.Wait(2.0);
     Enter(ramp, player);  // again within 4 s: nothing
     EXPECT_EQ(camera->cameraMode, CameraMode::Cinematic);
-    EXPECT_EQ(camera->cameraSwitchCount(), 4);
+    EXPECT_EQ(camera->cameraSwitchCount(), 0) << "the player's choice is not moved";
 
     w.Wait(2.1);
     EXPECT_EQ(camera->cameraMode, CameraMode::ThirdPerson);
@@ -308,25 +303,35 @@ TEST_F(JumpZoneTest, AJumpShowsTheCinematicViewAndResetsAfterFourSeconds) {
 TEST_F(JumpZoneTest, AResetThatFindsTheCameraMovedLeavesTheZoneSpent) {
     Enter(ramp, player);
     camera->ChangeCamera();  // the player's camera button
-    ASSERT_EQ(camera->cameraMode, CameraMode::ThirdPerson);
+    ASSERT_EQ(camera->cameraMode, CameraMode::Hood);
     w.Wait(4.1);
-    EXPECT_EQ(camera->cameraMode, CameraMode::ThirdPerson);
+    EXPECT_EQ(camera->cameraMode, CameraMode::Hood);
     EXPECT_TRUE(jump->fired());
 
     Enter(ramp, player);  // spent for the rest of the level
     w.Wait(4.1);
-    EXPECT_EQ(camera->cameraMode, CameraMode::ThirdPerson);
-    EXPECT_EQ(camera->cameraSwitchCount(), 0);
+    EXPECT_EQ(camera->cameraMode, CameraMode::Hood);
+    EXPECT_EQ(camera->cameraSwitchCount(), 1);
 }
 
-TEST_F(JumpZoneTest, WithEveryModeOnTheJumpMovesTheCounterOnFromWhereItWas) {
-    camera->useHoodCameraMode = true;
+TEST_F(JumpZoneTest, AfterTheJumpTheModeThePlayerChoseComesBack) {
+    camera->ChangeCamera();
+    camera->ChangeCamera();  // the wheel camera
     Enter(ramp, player);
-    // Cinematic is written, then the next mode is taken from the counter.
-    EXPECT_EQ(camera->cameraMode, CameraMode::Hood);
+    EXPECT_EQ(camera->cameraMode, CameraMode::Cinematic);
     w.Wait(4.1);
-    EXPECT_EQ(camera->cameraMode, CameraMode::Hood);
-    EXPECT_TRUE(jump->fired());
+    EXPECT_EQ(camera->cameraMode, CameraMode::Wheel);
+    EXPECT_EQ(camera->cameraSwitchCount(), 2);
+    EXPECT_FALSE(jump->fired());
+}
+
+TEST_F(JumpZoneTest, AKillStagedDuringTheJumpKeepsTheViewAndTheZoneIsReadyAgain) {
+    Enter(ramp, player);
+    w.Wait(2.0);
+    camera->StageCinematic(4);  // as a ramming kill does
+    w.Wait(2.1);
+    EXPECT_EQ(camera->cameraMode, CameraMode::Cinematic);
+    EXPECT_FALSE(jump->fired());
 }
 
 TEST_F(JumpZoneTest, AJumpWithoutACameraIsHarmless) {

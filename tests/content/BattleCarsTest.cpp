@@ -1,14 +1,17 @@
-// The cars and the rocket as the shipped content builds them, on real physics: the rocket
-// flies its whole range and its fuse goes off only close to a car, and every car takes the
-// content's collision threshold.
+// The cars and the rocket as the shipped content builds them, on real physics: every garage car
+// turns a circle that fits the yard without spinning and backs off a wall with Down alone, the
+// rocket flies its whole range and its fuse goes off only close to a car, and every car takes
+// the content's collision threshold.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/backends/sdl/DrivingInput.h"
 #include "content/BattleContent.h"
 #include "content/BattleParts.h"
 #include "platform/content/Content.h"
@@ -63,6 +66,102 @@ protected:
     PlayerCarsDef cars = LoadPlayerCars(content);
     EnemiesDef enemies = LoadEnemies(content);
 };
+
+// The circle through a path's points (the least-squares fit about their mean): its diameter.
+float Diameter(const std::vector<Vec2>& path) {
+    double mx = 0, my = 0;
+    for (Vec2 p : path) mx += p.x, my += p.y;
+    mx /= static_cast<double>(path.size());
+    my /= static_cast<double>(path.size());
+    double uu = 0, vv = 0, uv = 0, uuu = 0, vvv = 0, uvv = 0, vuu = 0;
+    for (Vec2 p : path) {
+        const double u = p.x - mx, v = p.y - my;
+        uu += u * u, vv += v * v, uv += u * v;
+        uuu += u * u * u, vvv += v * v * v, uvv += u * v * v, vuu += v * u * u;
+    }
+    const double det = uu * vv - uv * uv;
+    const double bu = (uuu + uvv) / 2, bv = (vvv + vuu) / 2;
+    const double uc = (bu * vv - bv * uv) / det, vc = (bv * uu - bu * uv) / det;
+    return static_cast<float>(
+        2 * std::sqrt(uc * uc + vc * vc + (uu + vv) / static_cast<double>(path.size())));
+}
+
+struct Turn {
+    float diameter = 0;     // m, of the circle the car's middle draws
+    float widestSlide = 0;  // degrees the rear axle moved off the heading
+};
+
+// Full lock with the throttle holding `speed`, settled into the turn.
+Turn FullLock(std::size_t index, float speed) {
+    VehicleTestScene scene;
+    ContentLibrary content;
+    const PlayerCarsDef cars = LoadPlayerCars(content);
+    GameObject* root =
+        scene.w.engine.Instantiate(PlayerCarPrefab(cars, cars.cars.at(index)), {0, 0.8f, -60}, {});
+    CarController* car = root->GetComponent<CarController>();
+    CarControls& hands = scene.Hands(car);
+    auto speedNow = [&] { return Vehicles::StateOf(*car)->forwardSpeed; };
+    scene.w.Wait(0.5);
+    hands.throttle = 1;
+    for (int k = 0; k < 600 && speedNow() < speed; ++k) scene.w.Frames(1);
+    hands.steer = 1;
+    Turn turn;
+    std::vector<Vec2> path;
+    auto rear = [&] {
+        return car->transform().position() - car->transform().forward() * car->wheelBase;
+    };
+    Vec3 before = rear();
+    for (int k = 0; k < 60 * 8; ++k) {
+        hands.throttle = std::clamp((speed - speedNow()) * 0.8f, -1.0f, 1.0f);
+        const Vec3 heading = car->transform().forward();
+        scene.w.Frames(1);
+        const Vec3 moved = rear() - before;
+        before = rear();
+        if (k < 60 * 3) continue;
+        const Vec3 at = car->transform().position();
+        path.push_back({at.x, at.z});
+        const Vec3 f = (heading + car->transform().forward()) * 0.5f;
+        if (std::hypot(moved.x, moved.z) < 0.02f) continue;
+        const float slip = std::atan2(f.x * moved.z - f.z * moved.x, f.x * moved.x + f.z * moved.z);
+        turn.widestSlide = std::max(turn.widestSlide, std::fabs(slip) * 57.29578f);
+    }
+    turn.diameter = Diameter(path);
+    return turn;
+}
+
+TEST(GarageCarHandling, EveryCarTurnsACircleThatFitsTheYardWithoutSpinning) {
+    ContentLibrary content;
+    const PlayerCarsDef cars = LoadPlayerCars(content);
+    for (std::size_t i = 0; i < cars.cars.size(); ++i) {
+        SCOPED_TRACE(cars.cars[i].name);
+        const Turn slow = FullLock(i, 5);
+        const Turn fast = FullLock(i, 15);
+        EXPECT_LE(slow.diameter, 10.0f);
+        EXPECT_LE(fast.diameter, 20.0f);
+        EXPECT_GT(fast.diameter, 8.0f) << "not a spin on the spot";
+        EXPECT_LT(fast.widestSlide, cars.cars[i].handling.maxSlide + 3) << "a spin";
+    }
+}
+
+TEST(GarageCarHandling, EveryCarBacksOffAWallWithDownAlone) {
+    ContentLibrary content;
+    const PlayerCarsDef cars = LoadPlayerCars(content);
+    HeldKeys down;
+    ApplyKey(down, Key::Down, true);
+    for (std::size_t i = 0; i < cars.cars.size(); ++i) {
+        SCOPED_TRACE(cars.cars[i].name);
+        VehicleTestScene scene;
+        scene.Wall("Wall", {0, 1.5f, 10}, {30, 3, 1});
+        CarController* car =
+            scene.w.engine.Instantiate(PlayerCarPrefab(cars, cars.cars[i]), {0, 0.8f, 0}, {})
+                ->GetComponent<CarController>();
+        scene.Hands(car).throttle = 1;
+        scene.w.Wait(3);
+        scene.Hands(car) = MapDriving(down, {}, {}, 1280, 720);
+        scene.w.Wait(2);
+        EXPECT_LT(Vehicles::StateOf(*car)->forwardSpeed, -5.0f);
+    }
+}
 
 struct RangeCase {
     float fromLifetime;  // s after the rocket's lifetime (before it, when negative)
@@ -152,9 +251,9 @@ TEST_P(CollisionThresholdTest, EveryCarTakesTheContentsThreshold) {
     }
 }
 
-// The content asks for 3.5 m/s, under the cars' own default of 4: a ram either side of it.
+// The content asks for 4.4 m/s, over the cars' own default of 4: a ram either side of it.
 INSTANTIATE_TEST_SUITE_P(Shipped, CollisionThresholdTest,
-                         ::testing::Values(ThresholdCase{3.25f, false}, ThresholdCase{3.75f, true}),
+                         ::testing::Values(ThresholdCase{4.15f, false}, ThresholdCase{4.65f, true}),
                          [](const auto& info) { return std::to_string(info.index); });
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "content/BattleContent.h"
 #include "content/BattleScene.h"
+#include "content/FrontContent.h"
 #include "platform/content/Content.h"
 #include "platform/render/MeshLibrary.h"
 #include "progress/Keys.h"
@@ -56,6 +57,25 @@ TEST(BattleContentTest, PlayerCarsTakeLessPerHitTheBetterTheyAre) {
         }
         EXPECT_GT(cars[i].launcher.raise.y, 0) << "the launcher tween must lift it";
     }
+}
+
+// The garage's accuracy and stability are what the car does: the more accurate keeps more of
+// its lock at speed, the more stable lets its tail slide out less.
+TEST(BattleContentTest, TheGaragesAccuracyAndStabilityAreHowTheCarsHandle) {
+    ContentLibrary content;
+    const GarageDef garage = LoadGarage(content);
+    const auto& cars = Content().cars.cars;
+    ASSERT_EQ(garage.cars.size(), cars.size());
+    for (std::size_t i = 0; i < cars.size(); ++i)
+        for (std::size_t j = 0; j < cars.size(); ++j) {
+            SCOPED_TRACE(cars[i].name + " and " + cars[j].name);
+            if (garage.cars[i].accuracy > garage.cars[j].accuracy) {
+                EXPECT_GT(cars[i].handling.lockFadeSpeed, cars[j].handling.lockFadeSpeed);
+            }
+            if (garage.cars[i].stability > garage.cars[j].stability) {
+                EXPECT_LT(cars[i].handling.maxSlide, cars[j].handling.maxSlide);
+            }
+        }
 }
 
 TEST(BattleContentTest, EveryCarSurvivesKillingOneEnemyOfEveryKindFromFullHealth) {

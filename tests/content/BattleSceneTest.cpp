@@ -9,6 +9,7 @@
 
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
+#include "battle/EnemyIndicators.h"
 #include "battle/GameManager.h"
 #include "battle/HealthManager.h"
 #include "battle/LevelManager.h"
@@ -214,6 +215,13 @@ TEST_F(BattleSceneTest, EveryLevelOfBothModesStartsItsOpeningWaveAtItsSpawnPoint
                 EXPECT_NE(enemy.GetComponent<AIDriver>(), nullptr);
                 EXPECT_EQ(enemy.GetComponent<HealthManager>()->HealthImage.get(),
                           At(enemy.name() + "/HealthBar/HealthImage").GetComponent<Image>());
+                // The bar stands just over the roof, not up in the sky.
+                const float roof = enemy.GetComponent<BoxCollider>()->size.y / 2;
+                GameObject& bar = At(enemy.name() + "/HealthBar");
+                const float lower =
+                    bar.transform().localPosition.y - bar.transform().localScale.y / 2 - roof;
+                EXPECT_GT(lower, 0.1f);
+                EXPECT_LT(lower, 0.6f);
             }
             EXPECT_EQ(world.engine.FindPath(def.enemyName + "_" + std::to_string(wave + 1)),
                       nullptr);
@@ -260,6 +268,47 @@ TEST_F(BattleSceneTest, ARocketFromTheLauncherDestroysAnEnemyAtFullHealth) {
     EXPECT_EQ(world.store.GetInt(keys::KillsCount), 1);
     EXPECT_EQ(PlayerHealth().max_health, 100) << "the blast spares the car that fired";
     EXPECT_TRUE(Ui().RocketBtn->activeSelf()) << "an owned launcher keeps firing";
+}
+
+TEST_F(BattleSceneTest, TheHudPointsAtEnemiesOutOfThePictureWithItsNumberedMarkers) {
+    Play(GameMode::Derby, 1);
+    GameObject& holder = Scene("Canvas/GameplayPanel/EnemyIndicators");
+    auto* indicators = holder.GetComponent<EnemyIndicators>();
+    ASSERT_NE(indicators, nullptr);
+    ASSERT_EQ(indicators->markers.size(), 4u);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(indicators->markers[static_cast<std::size_t>(k)].get(),
+                  &Scene("Canvas/GameplayPanel/EnemyIndicators/EnemyMarker_" + std::to_string(k)));
+    // The second enemy of the wave behind the player's car: it is marked.
+    ASSERT_TRUE(world.engine.FindPath("DerbyEnemy_2"));
+    const Vec3 car = At("PlayerCar_1").transform().position();
+    At("DerbyEnemy_2").transform().SetPosition(car - At("PlayerCar_1").transform().forward() * 12);
+    world.Frames(2);
+    EXPECT_TRUE(indicators->markers[0]->activeSelf());
+}
+
+TEST_F(BattleSceneTest, ARammedEnemyLeavesItsWreckWhileTheKillIsShownAndTheCameraFramesIt) {
+    Play(GameMode::Derby, 1);
+    const Vec3 where = At("DerbyEnemy_1").transform().position();
+    for (int i = RamsToKill("DerbyEnemy_1"); i > 0; --i) Ram("DerbyEnemy_1");
+    ASSERT_EQ(world.engine.FindPath("DerbyEnemy_1"), nullptr);
+    GameObject& wreck = At("DerbyEnemy_1_Wreck");
+    EXPECT_LT(Vec3::Distance(wreck.transform().position(), where), 0.01f);
+    auto* body = wreck.GetComponent<MeshRenderer>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->mesh, "car_brawler");
+    EXPECT_LT(body->color.r + body->color.g + body->color.b, 0.5f) << "burnt";
+    EXPECT_EQ(wreck.GetComponentInChildren<Collider>(), nullptr) << "nothing runs into it";
+    EXPECT_EQ(wreck.GetComponentInChildren<ParticleEffect>()->isPlaying(), true);
+    auto* camera = world.engine.FindObjectOfType<VehicleCamera>();
+    EXPECT_EQ(camera->cameraMode, CameraMode::Cinematic);
+    EXPECT_EQ(camera->cinematicSubject.get(), &wreck);
+
+    world.Wait(4.4);  // the kill has been shown, the slow motion stretching it a little
+    ASSERT_NE(world.engine.FindPath("DerbyEnemy_1_Wreck"), nullptr);
+    EXPECT_EQ(camera->cameraMode, CameraMode::ThirdPerson);
+    world.Wait(2.5);
+    EXPECT_EQ(world.engine.FindPath("DerbyEnemy_1_Wreck"), nullptr) << "sunk and gone";
 }
 
 TEST_F(BattleSceneTest, TwoEnemiesAreBeatenByRammingWithAHealBetween) {

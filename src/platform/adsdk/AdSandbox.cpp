@@ -146,17 +146,23 @@ std::vector<Rect> AdSandbox::BannerRects() const {
     std::vector<Rect> out;
     if (!gameObject().engine().hasDevice()) return out;
     const Device& device = gameObject().engine().device();
-    const auto width = static_cast<float>(device.screenWidth());
     const auto height = static_cast<float>(device.screenHeight());
     const float density = device.screenDensity();
+    // As the networks anchor them: inside the screen's safe area, clear of a notch.
+    const auto& inset = device.safeArea();
+    const auto left = static_cast<float>(inset.left);
+    const float width =
+        std::max(0.0f, static_cast<float>(device.screenWidth() - inset.left - inset.right));
     // Two banners on one edge at once show as two strips.
-    float stacked[2] = {0, 0};
+    float stacked[2] = {static_cast<float>(inset.top), static_cast<float>(inset.bottom)};
     for (const auto& b : banners_) {
         const auto ad = b.lock();
         if (!ad || !ad->onScreen || ad->gone) continue;
         const float w = ad->widthDp > 0 ? std::min(width, std::ceil(ad->widthDp * density)) : width;
         const float h = std::min(height, std::ceil(ad->heightDp * density));
-        const float x = ad->along < 0 ? 0 : ad->along > 0 ? width - w : std::floor((width - w) / 2);
+        const float x = left + (ad->along < 0   ? 0
+                                : ad->along > 0 ? width - w
+                                                : std::floor((width - w) / 2));
         float& edge = stacked[ad->atTop ? 0 : 1];
         const float y = ad->atTop ? edge : height - edge - h;
         edge += h;

@@ -45,6 +45,7 @@ public:
     int systemMemorySize() const;
     int screenWidth() const { return settings_.screenWidth; }
     int screenHeight() const { return settings_.screenHeight; }
+    const DeviceSettings::Insets& safeArea() const { return settings_.safeArea; }
     // Landscape when the screen is at least as wide as it is high.
     ScreenOrientation orientation() const;
     // Screen pixels per density-independent pixel (a 160th of an inch), the unit ad banners

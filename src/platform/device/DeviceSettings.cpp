@@ -97,6 +97,19 @@ DeviceSettings ReadDeviceSettings(const json& config, DeviceSettings base) {
     if (config.contains("clock")) s.clock = ReadInteger(config, "clock", 0, 253402300799);
     if (config.contains("screenDpi"))
         s.screenDpi = static_cast<int>(ReadInteger(config, "screenDpi", 60, 1000));
+    if (config.contains("safeArea")) {
+        const json& value = config.at("safeArea");
+        if (!value.is_array() || value.size() != 4)
+            Bad("safeArea", "expected [left, top, right, bottom] in pixels", value);
+        int edge[4];
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto n = AsInteger(value[i]);
+            if (!n || *n < 0 || *n > 4096)
+                Bad("safeArea", "expected [left, top, right, bottom], each 0..4096", value);
+            edge[i] = static_cast<int>(*n);
+        }
+        s.safeArea = {edge[0], edge[1], edge[2], edge[3]};
+    }
     return s;
 }
 

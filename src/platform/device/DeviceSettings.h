@@ -24,6 +24,10 @@ struct DeviceSettings {
     // The screen's dots per inch, as a phone reports them; empty: what the platform's display
     // reports (Device::SetScreenDpi), else 160.
     std::optional<int> screenDpi;
+    // Pixels in from each edge that a notch or a system bar may cover.
+    struct Insets {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    } safeArea;
 };
 
 // Reads the device keys of a config object over `base`; keys that are absent keep their
@@ -34,6 +38,7 @@ struct DeviceSettings {
 //   "systemMemorySize": megabytes, 1..1048576, or "system" for the host's memory
 //   "clock": UTC seconds, 0..253402300799 (the end of year 9999)
 //   "screenDpi": dots per inch, 60..1000
+//   "safeArea": [left, top, right, bottom], pixels 0..4096 each
 // A bad value throws std::runtime_error naming the key and what is wrong with it.
 DeviceSettings ReadDeviceSettings(const nlohmann::json& config, DeviceSettings base = {});
 

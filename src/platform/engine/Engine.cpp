@@ -568,11 +568,14 @@ void Engine::LoadSceneNow(int buildIndex) {
 }
 
 void Engine::DoLoadScene(int buildIndex) {
+    if (activeScene_ >= 0)
+        ForEachSystem([scene = activeScene_](EngineSystem& s) { s.SceneUnloading(scene); });
     // Destroy requests made by the unloading scene for kept objects still hold; FreeDead drops
     // the rest.
     RemoveRoots(false);
     templateCounters_.clear();
     FreeDead();
+    ForEachSystem([&](EngineSystem& s) { s.SceneBuilding(buildIndex); });
     activeScene_ = buildIndex;
     buildingScene_ = buildIndex;
     {
@@ -696,6 +699,11 @@ void Engine::Frame(double realDt) {
 
     EndOfFrame(realDt);
     lap(profile_.end);
+}
+
+void Engine::SetTime(const TimeState& time, double accumulated) {
+    time_ = time;
+    clock_.SetAccumulated(accumulated);
 }
 
 void Engine::EndOfFrame(double realDt) {

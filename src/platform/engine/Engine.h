@@ -197,6 +197,13 @@ public:
     FrameClock& clock() { return clock_; }
     double renderAlpha() const { return alpha_; }
     const TimeState& time() const { return time_; }
+    // A replay starts its battle on the clocks the recorded one started on: game and real
+    // time, the frame count, and what the frame clock had gathered towards its next step.
+    void SetTime(const TimeState& time, double accumulated);
+    // A frame is running (its input phase included), rather than the run being between frames.
+    bool inFrame() const { return inFrame_; }
+    // The run's one generator: a recording keeps its state, a replay starts from that state.
+    std::mt19937& random() { return random_; }
     // Off by default: measuring costs a few clock reads a frame.
     void SetProfiling(bool on) { profiling_ = on; }
     const FrameProfile& profile() const { return profile_; }

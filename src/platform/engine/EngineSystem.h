@@ -18,6 +18,10 @@ public:
     // Last in the frame, after destroyed objects went and a requested scene load happened;
     // `realSeconds` is the frame's real time, as the loop gave it.
     virtual void EndOfFrame(double /*realSeconds*/) {}
+    // The loaded scene is about to go for another (every object of it is still there).
+    virtual void SceneUnloading(int /*buildIndex*/) {}
+    // A scene is about to be built: the one before has gone, nothing of the new one is there.
+    virtual void SceneBuilding(int /*buildIndex*/) {}
     // A scene has been built.
     virtual void SceneLoaded(int /*buildIndex*/) {}
     // The app went to the background (true) or came back (false), after the components heard.

@@ -20,6 +20,7 @@ public:
 
     double fixedDt() const { return fixedDt_; }
     double accumulated() const { return accumulator_; }
+    void SetAccumulated(double seconds) { accumulator_ = seconds; }
 
 private:
     double fixedDt_;

@@ -14,6 +14,8 @@ struct TimeState {
     double unscaledTime = 0.0;  // real seconds since the engine started
     double fixedTime = 0.0;
     long frameCount = 0;
+
+    bool operator==(const TimeState&) const = default;
 };
 
 // The clocks of the running engine.

@@ -26,6 +26,10 @@ constexpr int kBodyGroup = 2;
 constexpr int kTriggerGroup = 4;
 constexpr int kSolidMask = kStaticGroup | kBodyGroup;
 
+int MaskOf(Solids solids) {
+    return solids == Solids::Static ? kStaticGroup : kSolidMask;
+}
+
 float MaxAbs(Vec3 v) {
     return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
 }
@@ -548,7 +552,7 @@ void PhysicsWorld::Step(float dt) {
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 from, Vec3 direction, float maxDistance,
-                                                const GameObject* ignore) {
+                                                const GameObject* ignore, Solids solids) {
     Impl& m = *impl_;
     m.Flush();
     const Vec3 dir = direction.Normalized();
@@ -570,7 +574,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 from, Vec3 direction, float
         int part = -1;
     } cb(a, b, m, m.RootOf(ignore));
     cb.m_collisionFilterGroup = kBodyGroup;
-    cb.m_collisionFilterMask = kSolidMask;
+    cb.m_collisionFilterMask = MaskOf(solids);
     m.world->dynamics.rayTest(a, b, cb);
     if (!cb.hasHit()) return std::nullopt;
     auto* body = static_cast<Body*>(cb.m_collisionObject->getUserPointer());
@@ -587,7 +591,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 from, Vec3 direction, float
 }
 
 std::optional<RaycastHit> PhysicsWorld::SphereCast(Vec3 from, Vec3 to, float radius,
-                                                   const GameObject* ignore) {
+                                                   const GameObject* ignore, Solids solids) {
     Impl& m = *impl_;
     m.Flush();
     if (!m.world || radius <= 0) return std::nullopt;
@@ -604,7 +608,7 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(Vec3 from, Vec3 to, float rad
         const GameObject* root;
     } cb(Bt(from), Bt(to), m, m.RootOf(ignore));
     cb.m_collisionFilterGroup = kBodyGroup;
-    cb.m_collisionFilterMask = kSolidMask;
+    cb.m_collisionFilterMask = MaskOf(solids);
     btTransform a(btQuaternion::getIdentity(), Bt(from));
     btTransform b(btQuaternion::getIdentity(), Bt(to));
     m.world->dynamics.convexSweepTest(&sphere, a, b, cb);
@@ -620,7 +624,7 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(Vec3 from, Vec3 to, float rad
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius,
-                                                   const GameObject* ignore) {
+                                                   const GameObject* ignore, Solids solids) {
     Impl& m = *impl_;
     m.Flush();
     if (!m.world || radius <= 0) return {};
@@ -656,7 +660,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius,
         std::map<std::pair<int, int>, Collider*> found;
     } cb(m, m.RootOf(ignore));
     cb.m_collisionFilterGroup = kBodyGroup;
-    cb.m_collisionFilterMask = kSolidMask;
+    cb.m_collisionFilterMask = MaskOf(solids);
     m.world->dynamics.contactTest(&probe, cb);
     std::vector<Collider*> out;
     for (auto& [key, c] : cb.found)
@@ -693,6 +697,12 @@ void PhysicsWorld::Teleport(GameObject& object, Vec3 position, Quat rotation) {
 
 Vec3 PhysicsWorld::VelocityOf(const GameObject& object) {
     impl_->Flush();
+    Body* body = impl_->BodyAtOrAbove(object);
+    if (!body || !body->rigid()) return {};
+    return Ry(body->rigid()->getLinearVelocity());
+}
+
+Vec3 PhysicsWorld::BuiltVelocityOf(const GameObject& object) const {
     Body* body = impl_->BodyAtOrAbove(object);
     if (!body || !body->rigid()) return {};
     return Ry(body->rigid()->getLinearVelocity());

@@ -28,6 +28,10 @@ struct RaycastHit {
     float distance = 0;
 };
 
+// What a query meets: every solid collider, or only the static ones (the arena and its props,
+// never a body that moves).
+enum class Solids { All, Static };
+
 class PhysicsWorld : public EngineSystem {
 public:
     // A system of the engine: it steps at each fixed step. One world per engine at a time.
@@ -49,12 +53,15 @@ public:
     // Queries see solid colliders only, never triggers; `ignore` leaves out one body (the
     // asking car), given by any object of it.
     std::optional<RaycastHit> Raycast(Vec3 from, Vec3 direction, float maxDistance,
-                                      const GameObject* ignore = nullptr);
+                                      const GameObject* ignore = nullptr,
+                                      Solids solids = Solids::All);
     std::optional<RaycastHit> SphereCast(Vec3 from, Vec3 to, float radius,
-                                         const GameObject* ignore = nullptr);
+                                         const GameObject* ignore = nullptr,
+                                         Solids solids = Solids::All);
     // Every solid collider touching the sphere, in the order their bodies joined.
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius,
-                                         const GameObject* ignore = nullptr);
+                                         const GameObject* ignore = nullptr,
+                                         Solids solids = Solids::All);
     // An outward push on the dynamic bodies in the sphere, fading to nothing at its edge.
     void AddExplosionImpulse(Vec3 center, float radius, float impulse,
                              const GameObject* ignore = nullptr);
@@ -62,6 +69,9 @@ public:
     // Places a body (any object of it) and stops it; an object without a body just moves.
     void Teleport(GameObject& object, Vec3 position, Quat rotation);
     Vec3 VelocityOf(const GameObject& object);
+    // The same for a body the world has already built, zero for one still waiting to join:
+    // a look that leaves the world exactly as it was (VelocityOf builds the waiting bodies).
+    Vec3 BuiltVelocityOf(const GameObject& object) const;
 
     // Extends the moving bodies built from now on (add it before the scene's bodies join);
     // kept for the world's life, asked in the order added.

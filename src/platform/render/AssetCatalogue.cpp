@@ -11,13 +11,12 @@ namespace ry {
 namespace {
 
 // Meshes MeshLibrary builds; the car ids pick a body shape each.
-constexpr std::array<std::string_view, 30> kMeshes{
-    "cube",          "sphere",         "cylinder",    "wheel",        "launcher",
-    "floor",         "floor_bowl",     "wall",        "ramp",         "marker",
-    "buoy",          "heal_buoy_ring", "heal_pad",    "pickup_power", "pickup_shield",
-    "pickup_rocket", "pickup_crate",   "pillar",      "tyre_stack",   "whirlpool",
-    "rocket",        "car_scrapper",   "car_bulldog", "car_hornet",   "car_juggernaut",
-    "car_titan",     "car_brawler",    "car_charger", "car_tank",     "car_spinner"};
+// Shapes MeshLibrary builds in code; the models are the catalogue file's.
+constexpr std::array<std::string_view, 19> kMeshes{
+    "cube",     "sphere",       "cylinder",      "floor",         "floor_bowl",
+    "wall",     "ramp",         "marker",        "buoy",          "heal_buoy_ring",
+    "heal_pad", "pickup_power", "pickup_shield", "pickup_rocket", "pickup_crate",
+    "pillar",   "tyre_stack",   "whirlpool",     "rocket"};
 
 constexpr Color Rgb(int rgb, float a = 1) {
     return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
@@ -70,6 +69,11 @@ const std::map<std::string, SpriteLook, std::less<>>& Sprites() {
         {"hud/btn_right", Round(Rgb(0x34495E, 0.55f), "\u25B6")},
         {"hud/btn_gas", Round(Rgb(0x27AE60, 0.55f), "\u25B2")},
         {"hud/btn_brake", Round(Rgb(0xC0392B, 0.55f), "\u25BC")},
+        {"hud/enemy_marker", Round(Rgb(0xFFFFFF), "")},
+        // The pick-ups' timers.
+        {"hud/shield_icon", Round(Rgb(0x2E86C1), "\u2B22")},
+        {"hud/power_icon", Round(Rgb(0xC0392B), "\u26A1")},
+        {"hud/timer_fill", {.shape = SpriteShape::Rounded, .color = Rgb(0xFFFFFF), .radius = 8}},
         // Panels and buttons.
         {"ui/dim", Flat(Rgb(0xFFFFFF))},
         {"ui/panel", Panel(Rgb(0x22313F))},
@@ -186,28 +190,90 @@ const std::map<std::string, SpriteLook, std::less<>>& Sprites() {
 
 using EffectTable = std::map<std::string, EffectLook, std::less<>>;
 
+EffectLayerKind LayerKind(const ContentNode& node) {
+    const std::string kind = node.String();
+    static const std::pair<const char*, EffectLayerKind> kinds[] = {
+        {"glow", EffectLayerKind::Glow},   {"spark", EffectLayerKind::Spark},
+        {"smoke", EffectLayerKind::Smoke}, {"debris", EffectLayerKind::Debris},
+        {"flash", EffectLayerKind::Flash}, {"bubble", EffectLayerKind::Bubble}};
+    for (auto [name, k] : kinds)
+        if (kind == name) return k;
+    node.Fail("unknown effect layer kind \"" + kind + "\"");
+    return EffectLayerKind::Glow;
+}
+
 EffectTable ReadEffects(const ContentNode& effects) {
     EffectTable table;
     for (const std::string& id : effects.Keys()) {
         const ContentNode e = effects[id];
-        table.emplace(id, EffectLook{.color = e["color"].Color(),
-                                     .count = e["count"].Int(1, 500),
-                                     .spread = e["spread"].Float(0, 100),
-                                     .rise = e["rise"].Float(-100, 100),
-                                     .size = e["size"].Float(0.001f, 100)});
+        EffectLook look{.color = e["color"].Color(),
+                        .count = e["count"].Int(1, 500),
+                        .spread = e["spread"].Float(0, 100),
+                        .rise = e["rise"].Float(-100, 100),
+                        .size = e["size"].Float(0.001f, 100)};
+        if (e.Has("layers"))
+            for (const ContentNode layer : e["layers"])
+                look.layers.push_back(
+                    {.kind = LayerKind(layer["kind"]),
+                     .color = layer["color"].Color(),
+                     .count = layer.Has("count") ? layer["count"].Int(1, 500) : 1,
+                     .spread = layer.Has("spread") ? layer["spread"].Float(0, 100) : 0.0f,
+                     .rise = layer.Has("rise") ? layer["rise"].Float(-100, 100) : 0.0f,
+                     .size = layer["size"].Float(0.001f, 100),
+                     .start = layer.Has("start") ? layer["start"].Float(0, 1) : 0.0f,
+                     .life = layer.Has("life") ? layer["life"].Float(0.01f, 1) : 1.0f,
+                     .period = layer.Has("period") ? layer["period"].Float(0.05f, 100) : 0.0f});
+        table.emplace(id, std::move(look));
     }
     return table;
 }
 
-const EffectTable& Effects() {
+struct Catalogue {
+    EffectTable effects;
+    std::vector<std::pair<std::string, std::string>> textures;
+    std::map<std::string, std::string, std::less<>> models;
+    std::map<std::string, float, std::less<>> worldTiles;
+    std::map<std::string, std::pair<std::string, float>, std::less<>> far;
+    std::map<std::string, std::string, std::less<>> low;
+};
+
+const Catalogue& Read() {
     // Kept only once it has read cleanly: a broken file fails every scene that names an
-    // effect, not just the first.
-    static std::unique_ptr<const EffectTable> table;
-    if (!table) {
+    // effect or a model, not just the first.
+    static std::unique_ptr<const Catalogue> catalogue;
+    if (!catalogue) {
         const ContentFile file = ContentFile::Load(ContentLibrary::DefaultDir(), "catalogue");
-        table = std::make_unique<const EffectTable>(ReadEffects(file.Root()["effects"]));
+        const ContentNode root = file.Root();
+        Catalogue c;
+        c.effects = ReadEffects(root["effects"]);
+        const ContentNode textures = root["textures"];
+        for (const std::string& id : textures.Keys())
+            c.textures.emplace_back(id, textures[id].String());
+        const ContentNode models = root["models"];
+        for (const std::string& id : models.Keys()) c.models.emplace(id, models[id].String());
+        const ContentNode far = root["far_models"];
+        for (const std::string& id : far.Keys()) {
+            const ContentNode f = far[id];
+            const std::string model = f["model"].String();
+            if (!c.models.contains(model)) f["model"].Fail("unknown model \"" + model + "\"");
+            c.far.emplace(id, std::pair{model, f["beyond"].Float(1, 10000)});
+        }
+        const ContentNode low = root["low_models"];
+        for (const std::string& id : low.Keys()) {
+            const std::string model = low[id].String();
+            if (!c.models.contains(model)) low[id].Fail("unknown model \"" + model + "\"");
+            c.low.emplace(id, model);
+        }
+        const ContentNode tiles = root["world_tiles"];
+        for (const std::string& id : tiles.Keys())
+            c.worldTiles.emplace(id, tiles[id].Float(0.01f, 1000));
+        catalogue = std::make_unique<const Catalogue>(std::move(c));
     }
-    return *table;
+    return *catalogue;
+}
+
+const EffectTable& Effects() {
+    return Read().effects;
 }
 
 std::string CheckedId(const ContentNode& node, bool known, std::string_view kind) {
@@ -219,7 +285,43 @@ std::string CheckedId(const ContentNode& node, bool known, std::string_view kind
 }  // namespace
 
 bool AssetCatalogue::HasMesh(std::string_view id) {
-    return std::find(kMeshes.begin(), kMeshes.end(), id) != kMeshes.end();
+    return std::find(kMeshes.begin(), kMeshes.end(), id) != kMeshes.end() ||
+           Read().models.contains(id);
+}
+
+std::optional<std::filesystem::path> AssetCatalogue::ModelFile(std::string_view id) {
+    const auto& models = Read().models;
+    const auto it = models.find(id);
+    if (it == models.end()) return std::nullopt;
+    return AssetsDir() / it->second;
+}
+
+const std::vector<std::pair<std::string, std::string>>& AssetCatalogue::TextureFiles() {
+    return Read().textures;
+}
+
+float AssetCatalogue::WorldTile(std::string_view meshId) {
+    const auto& tiles = Read().worldTiles;
+    const auto it = tiles.find(meshId);
+    return it == tiles.end() ? 0.0f : it->second;
+}
+
+std::optional<AssetCatalogue::FarModel> AssetCatalogue::Far(std::string_view meshId) {
+    const auto& far = Read().far;
+    const auto it = far.find(meshId);
+    if (it == far.end()) return std::nullopt;
+    return FarModel{it->second.first, it->second.second};
+}
+
+std::optional<std::string_view> AssetCatalogue::LowModel(std::string_view meshId) {
+    const auto& low = Read().low;
+    const auto it = low.find(meshId);
+    if (it == low.end()) return std::nullopt;
+    return std::string_view(it->second);
+}
+
+std::filesystem::path AssetCatalogue::AssetsDir() {
+    return ContentLibrary::DefaultDir().parent_path();
 }
 
 std::optional<SpriteLook> AssetCatalogue::Sprite(std::string_view id) {
@@ -240,7 +342,10 @@ const EffectLook* AssetCatalogue::Effect(std::string_view id) {
 }
 
 std::vector<std::string> AssetCatalogue::MeshIds() {
-    return {kMeshes.begin(), kMeshes.end()};
+    std::vector<std::string> ids{kMeshes.begin(), kMeshes.end()};
+    for (const auto& [id, file] : Read().models)
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    return ids;
 }
 
 std::vector<std::string> AssetCatalogue::SpriteIds() {

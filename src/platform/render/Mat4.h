@@ -24,6 +24,19 @@ struct Mat4 {
         return r;
     }
 
+    static Mat4 Identity() { return {}; }
+
+    Vec3 TransformPoint(Vec3 p) const {
+        return {at(0, 0) * p.x + at(0, 1) * p.y + at(0, 2) * p.z + at(0, 3),
+                at(1, 0) * p.x + at(1, 1) * p.y + at(1, 2) * p.z + at(1, 3),
+                at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3)};
+    }
+    Vec3 TransformDirection(Vec3 d) const {
+        return {at(0, 0) * d.x + at(0, 1) * d.y + at(0, 2) * d.z,
+                at(1, 0) * d.x + at(1, 1) * d.y + at(1, 2) * d.z,
+                at(2, 0) * d.x + at(2, 1) * d.y + at(2, 2) * d.z};
+    }
+
     // Translation, then rotation, then scale applied to a point (T * R * S).
     static Mat4 TRS(Vec3 t, Quat q, Vec3 s) {
         Mat4 r;
@@ -54,6 +67,16 @@ struct Mat4 {
         r.at(2, 3) = -2 * farZ * nearZ / (farZ - nearZ);
         r.at(3, 2) = 1;
         r.at(3, 3) = 0;
+        return r;
+    }
+
+    // Left-handed orthographic box: x and y from -half to +half, depth near (-1) to far (+1).
+    static Mat4 Ortho(float halfWidth, float halfHeight, float nearZ, float farZ) {
+        Mat4 r;
+        r.at(0, 0) = 1 / halfWidth;
+        r.at(1, 1) = 1 / halfHeight;
+        r.at(2, 2) = 2 / (farZ - nearZ);
+        r.at(2, 3) = -(farZ + nearZ) / (farZ - nearZ);
         return r;
     }
 };

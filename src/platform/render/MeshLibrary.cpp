@@ -2,170 +2,106 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+
+#include "platform/render/AssetCatalogue.h"
+#include "platform/render/GltfModel.h"
+#include "platform/render/TextureSet.h"
 
 namespace ry {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr Color kTinted{1, 1, 1, 1};
-constexpr Color kGlass{0.12f, 0.16f, 0.22f, 0};
-constexpr Color kTyre{0.09f, 0.09f, 0.09f, 0};
 constexpr Color kRim{0.7f, 0.7f, 0.72f, 0};
-constexpr Color kLight{1.0f, 0.95f, 0.7f, 0};
 constexpr Color kDark{0.2f, 0.2f, 0.22f, 0};
 
-class Builder {
-public:
-    MeshData mesh;
-
-    void Vertex(Vec3 p, Vec3 n, Color c) {
-        mesh.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
-    }
-    std::uint32_t next() const { return static_cast<std::uint32_t>(mesh.vertices.size()); }
-
-    // A flat quad a-b-c-d; its normal is (b - a) x (c - a), so it faces the side from which
-    // a-b-c-d runs clockwise (the engine's frame is left-handed).
-    void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color) {
-        Vec3 n = Vec3::Cross(b - a, c - a).Normalized();
-        std::uint32_t i = next();
-        for (Vec3 p : {a, b, c, d}) Vertex(p, n, color);
-        mesh.indices.insert(mesh.indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
-    }
-    void Triangle(Vec3 a, Vec3 b, Vec3 c, Color color) {
-        Vec3 n = Vec3::Cross(b - a, c - a).Normalized();
-        std::uint32_t i = next();
-        for (Vec3 p : {a, b, c}) Vertex(p, n, color);
-        mesh.indices.insert(mesh.indices.end(), {i, i + 1, i + 2});
-    }
-
-    // A box; `top` shrinks the upper face toward its centre (a cabin with sloped sides).
-    void Box(Vec3 c, Vec3 s, Color color, Vec2 top = {1, 1}) {
-        const float x0 = c.x - s.x / 2, x1 = c.x + s.x / 2;
-        const float y0 = c.y - s.y / 2, y1 = c.y + s.y / 2;
-        const float z0 = c.z - s.z / 2, z1 = c.z + s.z / 2;
-        const float tx0 = c.x - s.x * top.x / 2, tx1 = c.x + s.x * top.x / 2;
-        const float tz0 = c.z - s.z * top.y / 2, tz1 = c.z + s.z * top.y / 2;
-        Vec3 b00{x0, y0, z0}, b10{x1, y0, z0}, b11{x1, y0, z1}, b01{x0, y0, z1};
-        Vec3 t00{tx0, y1, tz0}, t10{tx1, y1, tz0}, t11{tx1, y1, tz1}, t01{tx0, y1, tz1};
-        Quad(t00, t01, t11, t10, color);  // top
-        Quad(b00, b10, b11, b01, color);  // bottom
-        Quad(b00, t00, t10, b10, color);  // back (-z)
-        Quad(b11, t11, t01, b01, color);  // front (+z)
-        Quad(b01, t01, t00, b00, color);  // left (-x)
-        Quad(b10, t10, t11, b11, color);  // right (+x)
-    }
-
-    // A cylinder around `axis` (0 x, 1 y, 2 z); `r1` is the radius at the far end (a cone
-    // when 0).
-    void Cylinder(Vec3 c, float r0, float r1, float length, int axis, int segments, Color side,
-                  Color cap) {
-        auto at = [&](float a, float along, float r) {
-            float u = std::cos(a) * r, v = std::sin(a) * r;
-            // Cyclic turns of the y-axis layout, so every axis keeps the faces' winding.
-            if (axis == 0) return Vec3{c.x + along, c.y + v, c.z + u};
-            if (axis == 1) return Vec3{c.x + u, c.y + along, c.z + v};
-            return Vec3{c.x + v, c.y + u, c.z + along};
-        };
-        const float h = length / 2;
-        for (int k = 0; k < segments; ++k) {
-            float a0 = 2 * kPi * static_cast<float>(k) / static_cast<float>(segments);
-            float a1 = 2 * kPi * static_cast<float>(k + 1) / static_cast<float>(segments);
-            Vec3 p00 = at(a0, -h, r0), p10 = at(a1, -h, r0);
-            Vec3 p01 = at(a0, h, r1), p11 = at(a1, h, r1);
-            if (r1 > 0)
-                Quad(p00, p01, p11, p10, side);
-            else
-                Triangle(p00, p01, p10, side);
-            Vec3 c0 = at(0, -h, 0), c1 = at(0, h, 0);
-            Triangle(c0, p00, p10, cap);
-            if (r1 > 0) Triangle(c1, p11, p01, cap);
-        }
-    }
-
-    void Sphere(Vec3 c, float r, int rings, int segments, Color color) {
-        std::uint32_t base = next();
-        for (int i = 0; i <= rings; ++i) {
-            float t = kPi * static_cast<float>(i) / static_cast<float>(rings);
-            for (int k = 0; k <= segments; ++k) {
-                float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(segments);
-                Vec3 n{std::sin(t) * std::cos(a), std::cos(t), std::sin(t) * std::sin(a)};
-                Vertex(c + n * r, n, color);
-            }
-        }
-        const auto row = static_cast<std::uint32_t>(segments + 1);
-        for (int i = 0; i < rings; ++i)
-            for (int k = 0; k < segments; ++k) {
-                std::uint32_t a =
-                    base + static_cast<std::uint32_t>(i) * row + static_cast<std::uint32_t>(k);
-                mesh.indices.insert(mesh.indices.end(),
-                                    {a, a + 1, a + row, a + 1, a + row + 1, a + row});
-            }
-    }
-
-    // A ring lying flat: a band of quads around y.
-    void Ring(float inner, float outer, float height, int segments, Color color) {
-        for (int k = 0; k < segments; ++k) {
-            float a0 = 2 * kPi * static_cast<float>(k) / static_cast<float>(segments);
-            float a1 = 2 * kPi * static_cast<float>(k + 1) / static_cast<float>(segments);
-            Vec3 d0{std::cos(a0), 0, std::sin(a0)}, d1{std::cos(a1), 0, std::sin(a1)};
-            const float y = height / 2;
-            Vec3 up{0, y, 0};
-            Quad(d0 * inner + up, d1 * inner + up, d1 * outer + up, d0 * outer + up, color);
-            Quad(d0 * outer - up, d0 * outer + up, d1 * outer + up, d1 * outer - up, color);
-            Quad(d1 * inner - up, d1 * inner + up, d0 * inner + up, d0 * inner - up, color);
-        }
-    }
-};
-
-// Body shapes of the cars: a chassis and a cabin, with what sets each car apart.
-struct CarShape {
-    float chassisHeight;                         // fraction of the height
-    float cabinLength, cabinOffset, cabinWidth;  // fractions of length and width; offset + = front
-    float cabinTaper;
-    bool spoiler, bullBar, spikes, turret;
-};
-
-CarShape ShapeOf(std::string_view id) {
-    if (id == "car_bulldog") return {0.55f, 0.42f, -0.08f, 0.86f, 0.8f, false, true, false, false};
-    if (id == "car_hornet") return {0.45f, 0.38f, -0.05f, 0.78f, 0.6f, true, false, false, false};
-    if (id == "car_juggernaut") return {0.55f, 0.55f, -0.1f, 0.9f, 0.9f, false, true, false, true};
-    if (id == "car_titan") return {0.5f, 0.5f, -0.12f, 0.84f, 0.8f, true, true, true, false};
-    if (id == "car_brawler") return {0.55f, 0.45f, -0.1f, 0.86f, 0.85f, false, true, false, false};
-    if (id == "car_charger") return {0.45f, 0.36f, -0.1f, 0.8f, 0.6f, true, false, false, false};
-    if (id == "car_tank") return {0.6f, 0.5f, -0.05f, 0.9f, 0.95f, false, false, false, true};
-    if (id == "car_spinner") return {0.5f, 0.4f, 0.0f, 0.82f, 0.7f, false, false, true, false};
-    return {0.5f, 0.45f, -0.05f, 0.84f, 0.75f, false, false, false, false};  // car_scrapper
+// A small repeatable noise: the same floor every run.
+float Hash(int x, int y) {
+    auto n =
+        static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+    n = (n ^ (n >> 13)) * 1274126177u;
+    return static_cast<float>((n ^ (n >> 16)) & 0xffffu) / 65535.0f;
 }
 
-void Car(Builder& b, std::string_view id) {
-    const CarShape s = ShapeOf(id);
-    // The chassis leaves room under it for the wheels, which are their own objects.
-    const float y0 = -0.3f, chassisTop = y0 + s.chassisHeight;
-    b.Box({0, (y0 + chassisTop) / 2, 0}, {1, chassisTop - y0, 1}, kTinted, {0.96f, 0.97f});
-    const float cabinTop = 0.5f;
-    // The glass stops just under the roof panel, so the two never fight over the same depth.
-    const float cabinH = cabinTop - 0.01f - chassisTop;
-    b.Box({0, chassisTop + cabinH / 2, s.cabinOffset}, {s.cabinWidth, cabinH, s.cabinLength},
-          kGlass, {0.88f, s.cabinTaper});
-    // A roof panel in the body colour over the glass, standing just proud of it: a shared top
-    // face would flicker between the two.
-    b.Box({0, cabinTop + 0.01f, s.cabinOffset},
-          {s.cabinWidth * 0.86f, 0.06f, s.cabinLength * s.cabinTaper * 0.95f}, kTinted);
-    // Head lights at the front (+z).
-    for (float x : {-0.32f, 0.32f})
-        b.Box({x, chassisTop - 0.08f, 0.5f}, {0.18f, 0.1f, 0.02f}, kLight);
-    if (s.bullBar) b.Box({0, y0 + 0.12f, 0.53f}, {0.9f, 0.16f, 0.06f}, kDark);
-    if (s.spoiler) {
-        b.Box({0, cabinTop + 0.02f, -0.46f}, {0.9f, 0.04f, 0.1f}, kTinted);
-        for (float x : {-0.35f, 0.35f})
-            b.Box({x, chassisTop + 0.1f, -0.46f}, {0.04f, 0.2f, 0.04f}, kDark);
+// The sky around the eye: a dome of rings from a band under the horizon (which the yard's
+// fog meets) to the zenith, its colour a gradient the sky shader takes from the camera's
+// background, and the clouds' texture spread across it.
+void Sky(MeshBuilder& b) {
+    constexpr int kRings = 8, kSegments = 24;
+    b.layer = TextureSet::Layer("clouds");
+    const auto row = static_cast<std::uint32_t>(kSegments + 1);
+    for (int i = 0; i <= kRings; ++i) {
+        // From 10 degrees under the horizon to the top.
+        const float el = (-10.0f + 100.0f * static_cast<float>(i) / kRings) * kPi / 180;
+        for (int k = 0; k <= kSegments; ++k) {
+            const float a = 2 * kPi * static_cast<float>(k) / kSegments;
+            const Vec3 d{std::cos(el) * std::cos(a), std::sin(el), std::cos(el) * std::sin(a)};
+            // Clouds spread flat overhead and crowd toward the horizon, as a layer seen from
+            // under it does.
+            const float r = 1.0f / (0.25f + std::max(d.y, 0.0f));
+            const float h = std::clamp(d.y, 0.0f, 1.0f);
+            b.Vertex(d * 0.5f, d * -1.0f, {h, h, h, 0}, {d.x * r * 0.35f, d.z * r * 0.35f});
+        }
     }
-    if (s.spikes)
-        for (float x : {-0.4f, 0.0f, 0.4f})
-            b.Cylinder({x, y0 + 0.2f, 0.53f}, 0.05f, 0.0f, 0.1f, 2, 6, kRim, kRim);
-    if (s.turret)
-        b.Cylinder({0, cabinTop + 0.04f, s.cabinOffset}, 0.12f, 0.1f, 0.08f, 1, 8, kDark, kDark);
+    for (int i = 0; i < kRings; ++i)
+        for (int k = 0; k < kSegments; ++k) {
+            const std::uint32_t a =
+                static_cast<std::uint32_t>(i) * row + static_cast<std::uint32_t>(k);
+            // Seen from inside.
+            b.mesh.indices.insert(b.mesh.indices.end(),
+                                  {a, a + row, a + 1, a + 1, a + row, a + row + 1});
+        }
+}
+
+// The Derby floor: its top a grid whose vertices vary in shade (patches of wear and repair
+// that the tiled texture alone would repeat), the rest a plain box.
+void Floor(MeshBuilder& b) {
+    constexpr int kCells = 8;
+    b.layer = TextureSet::Layer("asphalt");
+    for (int i = 0; i < kCells; ++i)
+        for (int k = 0; k < kCells; ++k) {
+            auto at = [](int x, int z) {
+                return Vec3{-0.5f + static_cast<float>(x) / kCells, 0.5f,
+                            -0.5f + static_cast<float>(z) / kCells};
+            };
+            auto shade = [](int x, int z) {
+                const float s = 0.86f + 0.22f * Hash(x, z) + 0.1f * Hash(x / 4, z / 4 + 99);
+                return Color{s, s, s, 1};
+            };
+            const Vec3 up{0, 1, 0};
+            const std::uint32_t n = b.next();
+            b.Vertex(at(i, k), up, shade(i, k));
+            b.Vertex(at(i, k + 1), up, shade(i, k + 1));
+            b.Vertex(at(i + 1, k + 1), up, shade(i + 1, k + 1));
+            b.Vertex(at(i + 1, k), up, shade(i + 1, k));
+            b.mesh.indices.insert(b.mesh.indices.end(), {n, n + 1, n + 2, n, n + 2, n + 3});
+        }
+    const Vec3 p0{-0.5f, -0.5f, -0.5f}, p1{0.5f, 0.5f, 0.5f};
+    b.Quad({p0.x, p0.y, p0.z}, {p1.x, p0.y, p0.z}, {p1.x, p0.y, p1.z}, {p0.x, p0.y, p1.z}, kTinted);
+    b.Quad({p0.x, p0.y, p0.z}, {p0.x, p1.y, p0.z}, {p1.x, p1.y, p0.z}, {p1.x, p0.y, p0.z}, kTinted);
+    b.Quad({p1.x, p0.y, p1.z}, {p1.x, p1.y, p1.z}, {p0.x, p1.y, p1.z}, {p0.x, p0.y, p1.z}, kTinted);
+    b.Quad({p0.x, p0.y, p1.z}, {p0.x, p1.y, p1.z}, {p0.x, p1.y, p0.z}, {p0.x, p0.y, p0.z}, kTinted);
+    b.Quad({p1.x, p0.y, p0.z}, {p1.x, p1.y, p0.z}, {p1.x, p1.y, p1.z}, {p1.x, p0.y, p1.z}, kTinted);
+}
+
+// An arena wall: its faces carry the wall texture from top (a steel rail) to bottom (a row
+// of tyres), along the world where the renderer maps it; a light cap runs along the top. The
+// wall stops under the cap: two tops in one plane would flicker through each other.
+void Wall(MeshBuilder& b) {
+    b.layer = TextureSet::Layer("wall");
+    const float y0 = -0.5f, y1 = 0.4f;
+    const float x0 = -0.5f, x1 = 0.5f, z0 = -0.5f, z1 = 0.5f;
+    const Vec2 top{0, 0}, bottom{1, 1};
+    const Vec3 b00{x0, y0, z0}, b10{x1, y0, z0}, b11{x1, y0, z1}, b01{x0, y0, z1};
+    const Vec3 t00{x0, y1, z0}, t10{x1, y1, z0}, t11{x1, y1, z1}, t01{x0, y1, z1};
+    b.QuadUv(b10, b00, t00, t10, kTinted, top, bottom);  // back (-z)
+    b.QuadUv(b01, b11, t11, t01, kTinted, top, bottom);  // front (+z)
+    b.QuadUv(b00, b01, t01, t00, kTinted, top, bottom);  // left (-x)
+    b.QuadUv(b11, b10, t10, t11, kTinted, top, bottom);  // right (+x)
+    b.layer = TextureSet::Layer("steel");
+    b.Box({0, 0.45f, 0}, {1.0f, 0.1f, 1.06f}, {0.95f, 0.95f, 0.95f, 0});
 }
 
 // The WhirlPool floor: a bowl whose height grows with the square of the distance from the
@@ -174,7 +110,8 @@ void Car(Builder& b, std::string_view id) {
 // the corners of their inner faces (a sixteen-sided ring's reach 1.96 % further out than its
 // sides), short of their outer faces, where the yard begins. Bands of shade mark the slope,
 // and arms of a swirl turn around the centre.
-void Bowl(Builder& b) {
+void Bowl(MeshBuilder& b) {
+    b.layer = TextureSet::Layer("bowl");
     // Twelve rings down the slope to the rim, then one out to the lip.
     constexpr int kRings = 13, kSegments = 48;
     constexpr float kRim = 0.5f, kLip = 0.51f;
@@ -216,7 +153,8 @@ constexpr int kRoundGroundsSides = 16;
 // 2*pi*k/sides, half a unit from the centre: the walls' outer faces once scaled to the arena)
 // out to six times as far, in rings fine enough for the per-vertex fog to fade it smoothly
 // into the sky before its edge.
-void Grounds(Builder& b, int sides) {
+void Grounds(MeshBuilder& b, int sides) {
+    b.layer = TextureSet::Layer("grass");
     constexpr float kApothems[] = {0.5f, 0.65f, 0.85f, 1.1f, 1.5f, 2.0f, 3.0f};
     const float half = kPi / static_cast<float>(sides);
     auto corner = [&](float apothem, int k) {  // where side k - 1 meets side k
@@ -238,41 +176,31 @@ void Grounds(Builder& b, int sides) {
 
 }  // namespace
 
-Vec3 MeshData::Min() const {
-    Vec3 m{1e9f, 1e9f, 1e9f};
-    for (const auto& v : vertices)
-        m = {std::min(m.x, v.px), std::min(m.y, v.py), std::min(m.z, v.pz)};
-    return m;
-}
-
-Vec3 MeshData::Max() const {
-    Vec3 m{-1e9f, -1e9f, -1e9f};
-    for (const auto& v : vertices)
-        m = {std::max(m.x, v.px), std::max(m.y, v.py), std::max(m.z, v.pz)};
-    return m;
-}
-
 MeshData MeshLibrary::Build(std::string_view id) {
-    Builder b;
-    if (id.starts_with("car_")) {
-        Car(b, id);
+    if (auto file = AssetCatalogue::ModelFile(id)) {
+        // Read once: a scene load or a second renderer takes the same mesh.
+        static std::map<std::string, MeshData, std::less<>> models;
+        auto it = models.find(id);
+        if (it == models.end())
+            it = models.emplace(std::string(id), GltfModel::Load(*file, TextureSet::Layer)).first;
+        return it->second;
+    }
+    MeshBuilder b;
+    if (id == "sky") {
+        Sky(b);
     } else if (id == "grounds_square") {
         Grounds(b, 4);
     } else if (id == "grounds_round") {
         Grounds(b, kRoundGroundsSides);
     } else if (id == "sphere" || id == "marker") {
         b.Sphere({}, 0.5f, 6, 10, kTinted);
+    } else if (id == "bubble") {
+        // A shield round a car: fine enough for its rim to read as round.
+        b.Sphere({}, 0.5f, 14, 24, kTinted);
     } else if (id == "cylinder" || id == "buoy") {
         b.Cylinder({}, 0.5f, 0.5f, 1, 1, 12, kTinted, kTinted);
         if (id == "buoy")
             b.Cylinder({0, 0.1f, 0}, 0.51f, 0.51f, 0.2f, 1, 12, {1, 1, 1, 0}, {1, 1, 1, 0});
-    } else if (id == "wheel") {
-        b.Cylinder({}, 0.5f, 0.5f, 1, 0, 12, kTyre, kTyre);
-        b.Cylinder({0, 0, 0}, 0.28f, 0.28f, 1.04f, 0, 8, kRim, kRim);
-    } else if (id == "launcher") {
-        b.Box({0, 0, 0}, {0.5f, 0.3f, 0.8f}, kTinted);
-        for (float x : {-0.12f, 0.12f})
-            b.Cylinder({x, 0.05f, 0.1f}, 0.08f, 0.08f, 0.7f, 2, 8, kDark, kDark);
     } else if (id == "ramp") {
         // A wedge rising toward +z.
         Vec3 a{-0.5f, -0.5f, -0.5f}, c{0.5f, -0.5f, -0.5f}, d{0.5f, -0.5f, 0.5f},
@@ -290,11 +218,14 @@ MeshData MeshLibrary::Build(std::string_view id) {
                    {0.5f, z0 + 0.01f, z0}, {0.15f, 0.15f, 0.15f, 0});
         }
     } else if (id == "tyre_stack") {
+        b.layer = TextureSet::Layer("tyre");
         for (int k = 0; k < 3; ++k)
             b.Cylinder({0, -0.5f + (static_cast<float>(k) + 0.5f) / 3, 0}, 0.5f, 0.5f, 0.3f, 1, 10,
                        kTinted, kDark);
     } else if (id == "pillar") {
+        b.layer = TextureSet::Layer("concrete");
         b.Cylinder({}, 0.5f, 0.5f, 1, 1, 10, kTinted, kTinted);
+        b.layer = TextureSet::Layer("steel");
         b.Box({0, 0.46f, 0}, {1.05f, 0.08f, 1.05f}, {0.8f, 0.8f, 0.8f, 1});
     } else if (id == "heal_pad") {
         b.Cylinder({}, 0.5f, 0.5f, 0.1f, 1, 16, kTinted, kTinted);
@@ -328,11 +259,10 @@ MeshData MeshLibrary::Build(std::string_view id) {
     } else if (id == "floor_bowl") {
         Bowl(b);
     } else if (id == "wall") {
-        // A light cap along the top. The wall stops under it: two tops in one plane would
-        // flicker through each other.
-        b.Box({0, -0.05f, 0}, {1, 0.9f, 1}, kTinted);
-        b.Box({0, 0.45f, 0}, {1.0f, 0.1f, 1.06f}, {0.95f, 0.95f, 0.95f, 0});
-    } else {  // cube, floor
+        Wall(b);
+    } else if (id == "floor") {
+        Floor(b);
+    } else {  // cube
         b.Box({}, {1, 1, 1}, kTinted);
     }
     return std::move(b.mesh);

@@ -1,38 +1,22 @@
 #pragma once
-// The game's meshes, built in code from their asset ids: low-poly shapes that fill the unit
-// cube (-0.5..0.5 on each axis) and are scaled to a MeshRenderer's size; only the yards
-// around the arenas ("grounds_square", "grounds_round") reach out past it, from a hole that
-// the unit square's sides touch. Each vertex carries a colour and how much of the renderer's
-// colour it takes (body panels take it, glass and tyres keep their own), so one mesh serves
-// every car colour.
-#include <cstdint>
+// The game's meshes by asset id: the models of the catalogue from their glTF files (cars,
+// wheels, the launcher, the scenery around the arenas), and the simple shapes built in code
+// (MeshBuilder): boxes, pick-ups, props, floors and walls, and the sky. All fill the unit cube
+// (-0.5..0.5 on each axis) and are scaled to a MeshRenderer's size; only the yards around the
+// arenas ("grounds_square", "grounds_round") reach out past it, from a hole that the unit
+// square's sides touch. Each vertex carries a colour and how much of the renderer's colour it
+// takes (body panels take it, glass and tyres keep their own), so one mesh serves every car
+// colour, and a layer of the texture set.
 #include <string_view>
-#include <vector>
 
-#include "platform/engine/Math.h"
+#include "platform/render/MeshBuilder.h"
 
 namespace ry {
 
-struct MeshVertex {
-    float px, py, pz;
-    float nx, ny, nz;
-    float r, g, b, tint;  // tint 1: multiplied by the renderer's colour; 0: kept as it is
-};
-
-struct MeshData {
-    std::vector<MeshVertex> vertices;
-    // Triangles, clockwise seen from outside (left-handed frame): the renderer culls the
-    // faces turned away.
-    std::vector<std::uint32_t> indices;
-
-    // Axis-aligned bounds of the vertices.
-    Vec3 Min() const;
-    Vec3 Max() const;
-};
-
 class MeshLibrary {
 public:
-    // The mesh of a catalogue id (AssetCatalogue::HasMesh); an unknown id gives the cube.
+    // The mesh of a catalogue id (AssetCatalogue::HasMesh); an unknown id gives the cube. A
+    // model's file is read on first use and kept; throws ModelError when it cannot be read.
     static MeshData Build(std::string_view id);
 };
 

@@ -179,6 +179,25 @@ std::vector<std::int16_t> ClipSynth::Synthesize(std::string_view id, float secon
     } else if (id == "sfx/engine_idle") {
         // Whole cycles of 45 Hz, so the loop has no seam.
         b.Add([](float t) { return Saw(45 * t) * 0.25f + std::sin(2 * kPi * 90 * t) * 0.1f; });
+    } else if (id == "sfx/impact") {
+        // A hit between cars: a dull thump of the bodies, a crunch of panels and the ring
+        // of struck steel, all over in a moment.
+        b.Sweep(0, std::min(len, 0.25f), 140, 45, 0.7f, 0);
+        b.Burst(0, std::min(len, 0.35f), 0.55f, 14, 0.35f, 11);
+        b.Burst(0.01f, std::min(len, 0.12f), 0.35f, 40, 0.9f, 12);
+        for (float f : {523.0f, 1187.0f, 1733.0f}) b.Tone(0.005f, std::min(len, 0.6f), f, 0.06f, 9);
+    } else if (id == "sfx/explosion") {
+        // A crack, the boom under it, a long rumble and debris raining down.
+        b.Burst(0, 0.05f, 0.9f, 30, 0.95f, 21);
+        b.Sweep(0, std::min(len, 1.4f), 85, 24, 0.8f, 0);
+        b.Burst(0, len, 0.75f, 1.6f, 0.04f, 22);
+        b.Burst(0.02f, std::min(len, 0.8f), 0.4f, 5, 0.2f, 23);
+        Noise pick{24};
+        for (int k = 0; k < 14; ++k) {
+            const float at = 0.35f + (pick.Next() + 1) * 0.5f * std::max(0.0f, len - 0.6f);
+            b.Burst(at, 0.03f, 0.12f + 0.08f * pick.Next(), 60, 0.7f,
+                    30 + static_cast<std::uint32_t>(k));
+        }
     } else if (id == "sfx/crate") {
         for (int k = 0; k < 4; ++k)
             b.Tone(static_cast<float>(k) * 0.09f, 0.4f, Note(15 + k * 5), 0.25f, 6);
@@ -195,7 +214,13 @@ float ClipSynth::MusicLoopSeconds() {
 
 std::vector<std::int16_t> ClipSynth::Synthesize(std::string_view id) {
     if (IsMusic(id)) return Synthesize(id, MusicLoopSeconds());
-    return Synthesize(id, AudioClips::Length(std::string(id)).value_or(kDefaultSeconds));
+    return Synthesize(id, AudioClips::Length(std::string(id)).value_or(BuiltInSeconds(id)));
+}
+
+float ClipSynth::BuiltInSeconds(std::string_view id) {
+    if (id == "sfx/impact") return 0.7f;
+    if (id == "sfx/explosion") return 2.6f;
+    return kDefaultSeconds;
 }
 
 }  // namespace ry

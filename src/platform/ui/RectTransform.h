@@ -27,8 +27,8 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{};
     Vec2 sizeDelta{100, 100};
-    // Right under a canvas: laid out inside the screen's safe area instead of the whole
-    // screen, clear of the banner and of a notch.
+    // Right under a canvas: laid out inside the screen's safe area (SafeArea) instead of the
+    // whole screen, clear of a notch and of the banner (a panel's dim still fills it).
     bool safeArea = false;
 
     // Resolved through the parent RectTransforms up to the canvas. A parent without a

@@ -50,12 +50,17 @@ GameObject* Raycast(Engine& engine, float x, float y, int screenW, int screenH) 
     return nullptr;
 }
 
-bool Click(Engine& engine, float x, float y, int screenW, int screenH) {
+Selectable* ClickTarget(Engine& engine, float x, float y, int screenW, int screenH) {
     GameObject* hit = Raycast(engine, x, y, screenW, screenH);
     for (GameObject* o = hit; o; o = o->parent())
         for (auto* s : o->GetComponents<Selectable>())
-            if (s->isActiveAndEnabled()) return s->OnPointerClick();
-    return false;
+            if (s->isActiveAndEnabled()) return s;
+    return nullptr;
+}
+
+bool Click(Engine& engine, float x, float y, int screenW, int screenH) {
+    Selectable* target = ClickTarget(engine, x, y, screenW, screenH);
+    return target && target->OnPointerClick();
 }
 
 }  // namespace ry::UI

@@ -12,6 +12,7 @@ namespace ry {
 class Engine;
 class GameObject;
 class Graphic;
+class Selectable;
 
 namespace UI {
 
@@ -20,9 +21,12 @@ std::vector<Graphic*> DrawOrder(Engine& engine);
 // The object of the topmost graphic with raycastTarget under the point, or nullptr.
 GameObject* Raycast(Engine& engine, float x, float y, int screenW, int screenH);
 
-// A press at the point: goes to the nearest enabled Selectable on the hit object or its
-// ancestors. Whatever takes input blocks what lies behind it, so a press on a panel reaches
-// no button under the panel. Returns whether a widget acted on it.
+// The widget a press at the point goes to: the nearest enabled Selectable on the hit object
+// or its ancestors. Whatever takes input blocks what lies behind it, so a press on a panel
+// reaches no button under the panel. Null when the press reaches no widget.
+Selectable* ClickTarget(Engine& engine, float x, float y, int screenW, int screenH);
+
+// A press at the point, on its ClickTarget. Returns whether a widget acted on it.
 bool Click(Engine& engine, float x, float y, int screenW, int screenH);
 
 }  // namespace UI

@@ -21,8 +21,7 @@ constexpr float kReverseRange = 7;
 constexpr float kContactRange = 5.5f;
 // Below this speed any turn fits.
 constexpr float kTurnCheckSpeed = 5;
-constexpr float kLockSpeedScale = 20;  // m/s, as the physics takes lock off at speed
-constexpr float kCorneringGrip = 8;    // m/s² of sideways pull a tyre holds
+constexpr float kCorneringGrip = 8;  // m/s² of sideways pull a tyre holds
 constexpr float kCirclingSpeed = 3;
 constexpr float kLongestReverse = 2;  // s
 constexpr float kCrawlThrottle = 0.25f;
@@ -87,9 +86,9 @@ void DriveAt(const CarController& car, const GameObject& goal, const ChaseTuning
             const float radius = aimDistance / (2 * std::sin(std::min(bearing, kPi / 2)));
             const float lockNeeded =
                 std::atan(2 * car.wheelBase / radius) * 180 / kPi;  // degrees at the front
-            // The physics gives less lock at speed: maxSteer / (1 + v / 20).
+            // The car has less lock at speed (CarController::SteerLock).
             const float bySteering = lockNeeded < car.maxSteer
-                                         ? kLockSpeedScale * (car.maxSteer / lockNeeded - 1)
+                                         ? car.lockFadeSpeed * (car.maxSteer / lockNeeded - 1)
                                          : 0.0f;
             const float byGrip = std::sqrt(kCorneringGrip * radius);
             const float fits = std::max(std::min(bySteering, byGrip), kTurnCheckSpeed);

@@ -1,5 +1,7 @@
 #include "platform/vehicle/CarController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "platform/engine/Engine.h"
@@ -12,6 +14,7 @@ constexpr std::string_view kPlayerTag = "Player";
 
 struct VehicleRules {
     CarController::DamageRule damage = nullptr;
+    CarController::CollisionWatcher watcher = nullptr;
 };
 
 }  // namespace
@@ -51,6 +54,10 @@ const CarControls& CarController::TakeControls() {
     return controls_;
 }
 
+float CarController::SteerLock(float speed) const {
+    return maxSteer / (1 + std::fabs(speed) / std::max(lockFadeSpeed, 0.1f));
+}
+
 bool CarController::HasAIController() const {
     return gameObject().GetComponent<AIDriver>() != nullptr;
 }
@@ -64,8 +71,15 @@ bool CarController::IsDamaging(const CarCollision& c) const {
     return c.impact >= minCollisionForce;
 }
 
+void CarController::SetCollisionWatcher(CollisionWatcher watcher) {
+    Engine::Current().State<VehicleRules>().watcher = watcher;
+}
+
 void CarController::HandleCollision(const CarCollision& c) {
-    if (!IsDamaging(c)) return;
+    const bool damaging = IsDamaging(c);
+    if (CollisionWatcher watch = gameObject().engine().State<VehicleRules>().watcher)
+        watch(*this, c, damaging);
+    if (!damaging) return;
     ApplyDamageRule(*c.other);
 }
 

@@ -83,6 +83,10 @@ public:
     using DamageRule = void (*)(CarController& self, GameObject& other);
     static DamageRule damageRule();
     static void SetDamageRule(DamageRule rule);
+    // Hears every collision the package handles, damaging or not, before it is handled: for
+    // what the player sees and hears of it (sparks, a shake, a thud), never for the game.
+    using CollisionWatcher = void (*)(CarController& self, const CarCollision& c, bool damaging);
+    static void SetCollisionWatcher(CollisionWatcher watcher);
 
     bool useDamage = true;
     float minCollisionForce = 4;  // below this relative speed or impact nothing is damaged
@@ -105,7 +109,16 @@ public:
     float engineForce = 9000;  // N at the driven wheels
     float brakeForce = 120;    // per wheel, Bullet's units
     float grip = 2.2f;         // tyre friction slip: how hard a corner holds
-    float maxSteer = 32;       // degrees at full lock
+    // The rear tyres' grip for the front's 1: above 1 the tail follows the nose through a
+    // corner, below it the tail comes round.
+    float rearGrip = 1;
+    // Degrees the tail may slide out at the most, measured at the rear axle: a slide past it
+    // is caught before it becomes a spin.
+    float maxSlide = 90;
+    float maxSteer = 32;  // degrees at full lock, standing
+    // Less lock the faster the car goes, as a driver would give: at this speed (m/s) half the
+    // standing lock.
+    float lockFadeSpeed = 20;
     float suspensionStiffness = 28;
     float suspensionDamping = 4.2f;
     float suspensionCompression = 2.6f;
@@ -119,6 +132,9 @@ public:
     float wheelHeight = -0.3f;
     // A car on its side or roof this long is set back on its wheels.
     float selfRightSeconds = 3;
+
+    // Degrees of lock at full steer at `speed` (m/s, either way).
+    float SteerLock(float speed) const;
 
     bool HasAIController() const;
     bool IsDamaging(const CarCollision& c) const;

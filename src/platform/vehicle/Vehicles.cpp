@@ -13,6 +13,7 @@
 #include "platform/physics/BulletBody.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/vehicle/Pedals.h"
 
 namespace ry {
 namespace {
@@ -25,8 +26,10 @@ constexpr float kRightingLift = 1.5f;
 // Fewer wheels than this on the ground and a car can neither drive nor steer.
 constexpr int kGripWheels = 2;
 constexpr float kReverseShare = 0.5f;  // of top speed, backwards
-constexpr float kCoastBrake = 0.04f;   // of the brake force, with no throttle
-constexpr float kHoldSpeed = 1.0f;     // m/s
+// Slower than this (m/s) a car is too slow to slide, and a slide past its limit is caught at
+// this share a step.
+constexpr float kSlideSpeed = 3.0f;
+constexpr float kSlideCatch = 0.5f;
 
 // Wheels of a car are its sphere colliders on objects right below the root: the raycast
 // wheels stand in for them, so they do not join the body's shape.
@@ -66,7 +69,7 @@ public:
             wheel.m_suspensionStiffness = car.suspensionStiffness;
             wheel.m_wheelsDampingRelaxation = car.suspensionDamping;
             wheel.m_wheelsDampingCompression = car.suspensionCompression;
-            wheel.m_frictionSlip = car.grip;
+            wheel.m_frictionSlip = car.grip * (front ? 1.0f : car.rearGrip);
             wheel.m_rollInfluence = car.rollInfluence;
             wheel.m_maxSuspensionTravelCm = car.suspensionRestLength * 100;
             wheel.m_maxSuspensionForce = MassOf(body) * kGravity * 4;
@@ -84,20 +87,14 @@ public:
         const btVector3 up = basis.getColumn(1);
         const float speed = chassis->getLinearVelocity().dot(forward);
         const CarControls& controls = car->TakeControls();
-        const float throttle = std::clamp(controls.throttle, -1.0f, 1.0f);
         const float steer = std::clamp(controls.steer, -1.0f, 1.0f);
+        const Pedals pedals = PedalsFor(controls, speed);
 
-        float force = car->engineForce * throttle;
-        if (throttle > 0 && speed >= car->maxSpeed * throttle) force = 0;
-        if (throttle < 0 && -speed >= car->maxSpeed * kReverseShare * -throttle) force = 0;
-        float brake = controls.brake ? car->brakeForce : 0.0f;
-        // Off the throttle a car slows by itself and, all but stopped, holds where it is, on a
-        // slope too.
-        if (throttle == 0 && !controls.brake)
-            brake = std::fabs(speed) < kHoldSpeed ? car->brakeForce : car->brakeForce * kCoastBrake;
-        // Less lock at speed, as a driver would: full lock at 20 m/s would roll the car.
-        const float lock = car->maxSteer / (1 + std::fabs(speed) / 20.0f);
-        const float angle = steer * lock * static_cast<float>(SIMD_RADS_PER_DEG);
+        float force = car->engineForce * pedals.drive;
+        if (pedals.drive > 0 && speed >= car->maxSpeed * pedals.drive) force = 0;
+        if (pedals.drive < 0 && -speed >= car->maxSpeed * kReverseShare * -pedals.drive) force = 0;
+        const float brake = car->brakeForce * pedals.brake;
+        const float angle = steer * car->SteerLock(speed) * static_cast<float>(SIMD_RADS_PER_DEG);
         for (int k = 0; k < 4; ++k) {
             const bool front = k < 2;
             v->setSteeringValue(front ? angle : 0.0f, k);
@@ -105,10 +102,13 @@ public:
             v->setBrake(brake, k);
         }
 
+        const int onGround = WheelsOnGround();
+        if (onGround >= kGripWheels) CatchSlide(*car, *chassis);
+
         // Back on its wheels after lying over for a while, or after hanging on a prop with
         // its wheels in the air; a stranded car goes back the way it came, off the prop.
         const bool over = up.y() < kUprightLimit;
-        const bool stranded = WheelsOnGround() < kGripWheels;
+        const bool stranded = onGround < kGripWheels;
         const bool still = chassis->getLinearVelocity().length() < kStillSpeed;
         upsideDown_ = (over || stranded) && still ? upsideDown_ + dt : 0.0f;
         if (upsideDown_ >= car->selfRightSeconds) {
@@ -151,6 +151,26 @@ public:
     }
 
 private:
+    // The tail slides out when the rear axle moves off the car's heading. Turning the body
+    // about its middle moves the rear axle sideways by the half base per radian a second, so
+    // the yaw that holds the slide at the car's limit is known; a slide past it loses part of
+    // the excess every step.
+    static void CatchSlide(const CarController& car, btRigidBody& chassis) {
+        const btMatrix3x3& basis = chassis.getWorldTransform().getBasis();
+        const btVector3 right = basis.getColumn(0), up = basis.getColumn(1),
+                        forward = basis.getColumn(2);
+        const btVector3 spin = chassis.getAngularVelocity();
+        const btVector3 rear = chassis.getLinearVelocity() + spin.cross(-forward * car.wheelBase);
+        const float along = rear.dot(forward);
+        if (std::fabs(along) < kSlideSpeed || car.wheelBase <= 0) return;
+        const float side = rear.dot(right);
+        const float limit =
+            std::fabs(along) * std::tan(std::min(car.maxSlide, 89.0f) * SIMD_RADS_PER_DEG);
+        if (std::fabs(side) <= limit) return;
+        const float excess = side - std::copysign(limit, side);
+        chassis.setAngularVelocity(spin + up * (excess / car.wheelBase * kSlideCatch));
+    }
+
     int WheelsOnGround() const {
         int touching = 0;
         for (int k = 0; k < vehicle_->getNumWheels(); ++k)

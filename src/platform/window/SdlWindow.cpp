@@ -72,6 +72,10 @@ Key KeyOf(SDL_Keycode k) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:  // the phone's back button
             return Key::Escape;
+        case SDLK_p:
+            return Key::P;
+        case SDLK_F9:
+            return Key::F9;
         case SDLK_F11:
             return Key::F11;
         case SDLK_BACKSPACE:
@@ -355,6 +359,10 @@ std::string Window::glVersion() const {
 
 std::string Window::glRenderer() const {
     return GlString(GL_RENDERER);
+}
+
+bool Window::touchScreen() const {
+    return SDL_GetNumTouchDevices() > 0;
 }
 
 bool Window::copiesOnSwap() const {

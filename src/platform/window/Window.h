@@ -40,6 +40,8 @@ enum class Key {
     C,
     Space,
     Escape,
+    P,
+    F9,
     F11,
     Backspace,
     Return
@@ -119,6 +121,8 @@ public:
     // Text input (and the on-screen keyboard on phones) only while a field has focus.
     void SetTextInput(bool on);
     ControllerState controller() const;
+    // The device has a touch screen.
+    bool touchScreen() const;
 
     // A finger (0 to 9) as a touch screen reports it, at (x, y) in 0..1 of the window from the
     // top left, put on SDL's own event queue so that it reaches Poll as a real one does; Poll

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/adsdk/AdSandbox.h"
+#include "platform/device/FakeDevice.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Time.h"
 #include "support/TestWorld.h"
@@ -273,6 +274,29 @@ TEST(AdSandboxTest, BannersAreDrawnAtTheirSizeAndEdge) {
     s.w.Frames(2);
     tall->Show(audience::AdPosition::Top);
     EXPECT_EQ(s.sandbox->BannerRects().back(), (Rect{0, 100, 1280, 180}));
+}
+
+// On a notched screen a banner stands inside the screen's safe area, as the networks anchor it:
+// along the edge above a home bar, and centred between the insets.
+TEST(AdSandboxTest, BannersStandInsideTheScreensSafeArea) {
+    Sandbox s;
+    DeviceSettings settings;
+    settings.screenWidth = 2400;
+    settings.screenHeight = 1080;
+    settings.safeArea = {88, 0, 44, 21};
+    FakeDevice notched(s.w.engine.events(), settings);
+    s.w.engine.SetDevice(&notched);
+    admob::AdMob& admob = s.sandbox->admob();
+    admob.Initialize(true, {});
+    auto bottom = admob.CreateBannerView("a", admob::AdSize::Banner(), admob::AdPosition::Bottom);
+    auto corner = admob.CreateBannerView("c", admob::AdSize::Banner(), admob::AdPosition::TopLeft);
+    for (auto* b : {bottom.get(), corner.get()}) b->LoadAd({});
+    s.w.Frames(2);
+    const std::vector<Rect> drawn = s.sandbox->BannerRects();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0], (Rect{88 + (2400 - 88 - 44 - 320) / 2, 1080 - 21 - 50, 320, 50}));
+    EXPECT_EQ(drawn[1], (Rect{88, 0, 320, 50}));
+    s.w.engine.SetDevice(&s.w.device);
 }
 
 }  // namespace

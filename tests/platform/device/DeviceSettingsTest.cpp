@@ -73,6 +73,11 @@ TEST(DeviceSettings, BadValuesNameTheKey) {
         {R"({"screenDpi": 0})", "screenDpi"},
         {R"({"screenDpi": 96.5})", "screenDpi"},
         {R"({"screenDpi": 5000})", "screenDpi"},
+        {R"({"safeArea": [0, 0, 0]})", "safeArea"},
+        {R"({"safeArea": [0, 0, -1, 0]})", "safeArea"},
+        {R"({"safeArea": [0, 0, 0, 5000]})", "safeArea"},
+        {R"({"safeArea": [0, 0, 0.5, 0]})", "safeArea"},
+        {R"({"safeArea": "notch"})", "safeArea"},
     };
     for (const Case& c : cases) {
         try {
@@ -84,6 +89,15 @@ TEST(DeviceSettings, BadValuesNameTheKey) {
             EXPECT_THAT(e.what(), ::testing::HasSubstr("expected")) << c.config;
         }
     }
+}
+
+TEST(DeviceSettings, TheSafeAreaIsFourInsetsLeftTopRightBottom) {
+    const DeviceSettings s = ReadDeviceSettings(json::parse(R"({"safeArea": [88, 0, 44, 21]})"));
+    EXPECT_EQ(s.safeArea.left, 88);
+    EXPECT_EQ(s.safeArea.top, 0);
+    EXPECT_EQ(s.safeArea.right, 44);
+    EXPECT_EQ(s.safeArea.bottom, 21);
+    EXPECT_EQ(ReadDeviceSettings(json::parse("{}")).safeArea.left, 0);
 }
 
 TEST(DeviceSettings, IntegralNumbersInAnyNotationAreAccepted) {

@@ -123,6 +123,28 @@ TEST_F(PhysicsWorldTest, APartLeftOutOfTheShapeStaysInTheBody) {
     }
 }
 
+TEST_F(PhysicsWorldTest, QueriesForStaticsPassThroughMovingBodies) {
+    Crate("Crate", {0, 0.5f, 0});
+    Wall("Wall", {0, 1, 4}, {4, 2, 0.5f});
+    w.Frames(1);
+    for (Solids solids : {Solids::All, Solids::Static}) {
+        const bool all = solids == Solids::All;
+        SCOPED_TRACE(all ? "all" : "static");
+        const auto ray = physics.Raycast({0, 0.5f, -5}, {0, 0, 1}, 20, nullptr, solids);
+        ASSERT_TRUE(ray);
+        EXPECT_EQ(ray->body->name(), all ? "Crate" : "Wall");
+        const auto sweep = physics.SphereCast({0, 0.5f, -5}, {0, 0.5f, 10}, 0.2f, nullptr, solids);
+        ASSERT_TRUE(sweep);
+        EXPECT_EQ(sweep->body->name(), all ? "Crate" : "Wall");
+        std::vector<std::string> touched;
+        for (Collider* c : physics.OverlapSphere({0, 0.5f, 0}, 0.3f, nullptr, solids))
+            touched.push_back(c->gameObject().name());
+        EXPECT_EQ(touched, all ? std::vector<std::string>{"Crate"} : std::vector<std::string>{});
+    }
+    // The floor is static: a sphere resting on it touches it either way.
+    EXPECT_EQ(physics.OverlapSphere({0, 0, 8}, 0.3f, nullptr, Solids::Static).size(), 1u);
+}
+
 TEST_F(PhysicsWorldTest, ANewContactReachesTheExtensionOnceAndTheExtenderAfterIt) {
     Crate("TracedA", {0, 1, 0});
     w.Wait(3);  // it falls, lands and rests

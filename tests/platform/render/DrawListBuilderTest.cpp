@@ -7,7 +7,9 @@
 #include <map>
 #include <vector>
 
+#include "platform/engine/Time.h"
 #include "platform/fx/CameraDriver.h"
+#include "platform/fx/FxParticles.h"
 #include "platform/fx/ParticleEffect.h"
 #include "platform/render/AssetCatalogue.h"
 #include "platform/render/Camera.h"
@@ -45,6 +47,11 @@ public:
     }
     void MovingBodies(std::vector<const GameObject*>& out) const override {
         out.insert(out.end(), moving.begin(), moving.end());
+    }
+    // A wall across the view at this depth (none when 0): whatever stands beyond is hidden.
+    float wallAt = 0;
+    bool InSight(Vec3 from, Vec3 to) const override {
+        return wallAt <= 0 || (from.z - wallAt) * (to.z - wallAt) > 0;
     }
 };
 
@@ -301,6 +308,38 @@ TEST_F(DrawListBuilderTest, ABarFillsFromTheLeftAndFadesUpClose) {
     }
 }
 
+// Far off a bar is drawn larger than its size, so it stays readable, and grows upwards from
+// where it stands, off the roof; from 12 m on, its share of the screen falls only as the root
+// of the distance.
+TEST_F(DrawListBuilderTest, AFarBarIsDrawnLargerAndStandsOnItsPlace) {
+    auto* bar = Add<Image>("HealthImage");
+    bar->transform().localScale = {2, 0.25f, 1};
+    struct Case {
+        float depth, grow;
+    };
+    for (Case c : {Case{12, 1}, Case{27, 1.5f}, Case{48, 2}, Case{200, 2.5f}}) {
+        SCOPED_TRACE(c.depth);
+        bar->transform().localPosition = {0, 2, c.depth + 0.01f};
+        const auto quads = Of(Build(), &bar->gameObject());
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_NEAR(quads[0]->halfWidth, 1 * c.grow, 1e-3f);
+        EXPECT_NEAR(quads[0]->halfHeight, 0.125f * c.grow, 1e-3f);
+        // Its lower edge stays where the bar stands less half its own height.
+        EXPECT_NEAR(quads[0]->center.y - quads[0]->halfHeight, 2 - 0.125f, 1e-3f);
+    }
+}
+
+TEST_F(DrawListBuilderTest, ABarBehindAWallIsLeftOut) {
+    auto* near = Add<Image>("NearBar");
+    near->transform().localPosition = {0, 1, 10};
+    auto* far = Add<Image>("FarBar");
+    far->transform().localPosition = {0, 1, 30};
+    world.wallAt = 20;
+    const DrawList& l = Build();
+    EXPECT_EQ(Of(l, &near->gameObject()).size(), 1u);
+    EXPECT_TRUE(Of(l, &far->gameObject()).empty());
+}
+
 // Between fixed steps a moving body is drawn between its last two poses, what rides on it
 // with it, and the camera that follows it too: on the screen the car holds still while the
 // world slides by. What the physics does not move is drawn where it is.
@@ -379,6 +418,151 @@ TEST_F(DrawListBuilderTest, TheBackendsOwnWidgetsComeAfterTheGames) {
         EXPECT_GE(l.ui->vertices()[i].x, 10);
         EXPECT_LE(l.ui->vertices()[i].x, 110);
     }
+}
+
+// Low keeps the contact shade under a car and draws no shadow map; Medium and High trade the
+// shade for the sun's shadow, whose map takes in the whole arena floor, finer and softer on
+// High.
+TEST_F(DrawListBuilderTest, TheSettingTradesTheContactShadeForAShadowMapFittedToTheFloor) {
+    auto* floor = Mesh("Floor", {0, -0.25f, 40});
+    floor->mesh = "floor";
+    floor->size = {60, 0.5f, 60};
+    auto* car = Mesh("Car", {5, 0.5f, 30});
+    car->contactShade = {1.3f, 2.5f};
+    struct Case {
+        GraphicsQuality quality;
+        bool shade;
+        int size, taps;
+    };
+    for (const Case c :
+         {Case{GraphicsQuality::Low, true, 0, 0}, Case{GraphicsQuality::Medium, false, 1024, 1},
+          Case{GraphicsQuality::High, false, 2048, 4}}) {
+        SCOPED_TRACE(static_cast<int>(c.quality));
+        builder.SetQuality(c.quality);
+        const DrawList& l = Build();
+        EXPECT_EQ(l.quality, c.quality);
+        EXPECT_EQ(!Of(l, &car->gameObject()).empty(), c.shade);
+        EXPECT_EQ(l.shadow.on, !c.shade);
+        if (!l.shadow.on) continue;
+        EXPECT_EQ(l.shadow.size, c.size);
+        EXPECT_EQ(l.shadow.taps, c.taps);
+        // Every corner of the floor, and a car's height over it, fall inside the map.
+        for (float x : {-30.0f, 30.0f})
+            for (float z : {10.0f, 70.0f})
+                for (float y : {0.0f, 3.0f}) {
+                    const Mat4& m = l.shadow.viewProj;
+                    const Vec3 p = m.TransformPoint({x, y, z});
+                    const float w = m.at(3, 0) * x + m.at(3, 1) * y + m.at(3, 2) * z + m.at(3, 3);
+                    for (float v : {p.x / w, p.y / w, p.z / w}) {
+                        EXPECT_GE(v, -1.0f);
+                        EXPECT_LE(v, 1.0f);
+                    }
+                }
+    }
+}
+
+// A look's first layer is drawn as it always was; its other layers (the explosion's flash,
+// fireball and smoke) come as glows and smoke of the same effect.
+TEST_F(DrawListBuilderTest, ALooksLaterLayersComeAsGlowsAndSmokeBesideItsFirst) {
+    const EffectLook* look = AssetCatalogue::Effect("explosion");
+    ASSERT_NE(look, nullptr);
+    ASSERT_FALSE(look->layers.empty());
+    auto* fx = Effect("Boom", "explosion", {0, 1, 20});
+    Frames(12);  // past the flash, into the fireball and the smoke
+    const DrawList& l = Build();
+    EXPECT_EQ(static_cast<int>(Of(l, &fx->gameObject()).size()), look->count);
+    auto from = [&](const std::vector<Billboard>& group) {
+        return std::count_if(group.begin(), group.end(),
+                             [&](const Billboard& b) { return b.source == &fx->gameObject(); });
+    };
+    EXPECT_GT(from(l.glows), 0);
+    EXPECT_GT(from(l.puffs), 0);
+    fx->Stop();
+    const DrawList& after = Build();
+    EXPECT_EQ(from(after.glows) + from(after.puffs), 0);
+}
+
+// A thrown particle is drawn where its flight has taken it by the frame, and no more once
+// its life is over; a skid mark lies on the ground between its two ends.
+TEST_F(DrawListBuilderTest, WhatTheSceneThrewIsDrawnWhereItsFlightTookIt) {
+    builder.SetQuality(GraphicsQuality::Medium);  // Low draws every other puff, larger
+    FxParticles& pool = FxParticles::Of(engine);
+    const Vec3 origin{0, 2, 20}, velocity{2, 4, 0};
+    pool.Emit({FxKind::Smoke,
+               origin,
+               velocity,
+               Time::time(),
+               1.0f,
+               0.2f,
+               1.2f,
+               9.8f,
+               0,
+               {0.3f, 0.3f, 0.3f, 0.8f}});
+    pool.Mark({{-1, 0, 15}, {1, 0, 15}, {0, 1, 0}, 0.15f, Time::time(), 12, {0, 0, 0, 0.5f}});
+    Frames(30);
+    const float t = 0.5f;
+    const DrawList& l = Build();
+    ASSERT_EQ(l.puffs.size(), 1u);
+    ExpectNear(l.puffs[0].center, origin + velocity * t + Vec3{0, -0.5f * 9.8f * t * t, 0}, 1e-3f);
+    EXPECT_NEAR(l.puffs[0].halfWidth, 0.7f, 1e-3f);
+    ASSERT_EQ(l.decals.size(), 1u);
+    EXPECT_NEAR(l.decals[0].center.x, 0, 1e-4f);
+    EXPECT_GT(l.decals[0].center.y, 0);  // just proud of the ground
+    EXPECT_NEAR(l.decals[0].halfWidth, 0.15f, 1e-5f);
+    Frames(31);
+    EXPECT_TRUE(Build().puffs.empty());
+    EXPECT_EQ(Build().decals.size(), 1u);  // marks last longer
+}
+
+TEST_F(DrawListBuilderTest, AShakeMovesTheViewAndDiesAway) {
+    camera->transform().localPosition = {0, 2, 0};
+    const Vec3 still = Build().camera.eye;
+    FxParticles::Of(engine).Shake(Time::time(), 0.3f, 0.5f);
+    Frames(3);
+    const Vec3 shaken = Build().camera.eye;
+    EXPECT_GT(Vec3::Distance(still, shaken), 1e-3f);
+    EXPECT_LT(Vec3::Distance(still, shaken), 0.3f + 1e-4f);
+    Frames(40);
+    ExpectNear(Build().camera.eye, still);
+    // The camera itself never moved: the game reads where it is.
+    ExpectNear(camera->transform().position(), {0, 2, 0});
+}
+
+// Past its distance a model gives way to its simpler one, at half that distance on Low.
+TEST_F(DrawListBuilderTest, ASimplerModelStandsInFarAway) {
+    const auto far = AssetCatalogue::Far("wheel");
+    ASSERT_TRUE(far);
+    auto* wheel = Mesh("Wheel", {0, 0, far->beyond * 0.75f});
+    wheel->mesh = "wheel";
+    builder.SetQuality(GraphicsQuality::Medium);
+    EXPECT_EQ(Build().opaque.at(0).mesh, "wheel");
+    builder.SetQuality(GraphicsQuality::Low);
+    EXPECT_EQ(Build().opaque.at(0).mesh, far->model);
+    wheel->transform().localPosition = {0, 0, far->beyond * 1.2f};
+    builder.SetQuality(GraphicsQuality::Medium);
+    EXPECT_EQ(Build().opaque.at(0).mesh, far->model);
+}
+
+// A pick-up rises and falls within its bob and glows in its colour; the game's object stays
+// where it is.
+TEST_F(DrawListBuilderTest, APickUpBobsAndGlowsWhereItIsDrawnOnly) {
+    auto* pick = Mesh("Pick", {0, 1, 12}, {0.9f, 0.2f, 0.2f, 1});
+    pick->bob = 0.3f;
+    pick->glow = {0.9f, 0.2f, 0.2f, 0.5f};
+    float lo = 1e9f, hi = -1e9f;
+    for (int k = 0; k < 120; ++k) {
+        Frames(1);
+        const DrawList& l = Build();
+        const float y = l.opaque.at(0).model.at(1, 3);
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+        ASSERT_FALSE(l.glows.empty());
+        EXPECT_EQ(l.glows[0].source, &pick->gameObject());
+    }
+    EXPECT_GE(lo, 1 - 1e-4f);
+    EXPECT_LE(hi, 1.3f + 1e-4f);
+    EXPECT_GT(hi - lo, 0.2f);
+    ExpectNear(pick->transform().position(), {0, 1, 12});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SafeArea.h"
@@ -102,6 +104,46 @@ TEST_F(UiLayout, CanvasReferenceSizeSetsTheScale) {
     canvas->GetComponent<Canvas>()->referenceHeight = 540;
     auto* w = Widget(canvas, {0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 50});
     EXPECT_EQ(w->ScreenRect(1920, 1080), (Rect{20, 20, 200, 100}));
+}
+
+// A widget that keeps to the safe area lays out against it, its children with it; one that
+// does not (a panel's dim) still fills the screen, notch and all.
+TEST_F(UiLayout, ASafeAreaWidgetLaysOutInsideTheInsetsAndTheRestFillTheScreen) {
+    SafeArea::Set(engine, {88, 10, 44, 20});
+    auto* hud = Widget(canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, "Hud");
+    hud->safeArea = true;
+    auto* corner = Widget(&hud->gameObject(), {0, 0}, {0, 0}, {0, 0}, {40, 30}, {100, 50});
+    auto* dim = Widget(canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, "Dim");
+    const Rect h = hud->ScreenRect(1920, 1080);
+    EXPECT_FLOAT_EQ(h.x, 88);
+    EXPECT_FLOAT_EQ(h.y, 10);
+    EXPECT_FLOAT_EQ(h.width, 1920 - 88 - 44);
+    EXPECT_FLOAT_EQ(h.height, 1080 - 10 - 20);
+    // At the scale that fits the reference size in what is left.
+    const float s = std::min((1920.0f - 88 - 44) / 1920.0f, (1080.0f - 10 - 20) / 1080.0f);
+    const Rect c = corner->ScreenRect(1920, 1080);
+    EXPECT_FLOAT_EQ(c.x, 88 + 40 * s);
+    EXPECT_FLOAT_EQ(c.y, 10 + 30 * s);
+    EXPECT_FLOAT_EQ(c.width, 100 * s);
+    const Rect d = dim->ScreenRect(1920, 1080);
+    EXPECT_FLOAT_EQ(d.x, 0);
+    EXPECT_FLOAT_EQ(d.width, 1920);
+    SafeArea::Set(engine, {});
+    EXPECT_FLOAT_EQ(hud->ScreenRect(1920, 1080).width, 1920);
+}
+
+// The banner's strip stands inside the screen's own insets: the two add up on an edge, and
+// either changes without losing the other.
+TEST_F(UiLayout, TheScreensInsetsAndTheOverlaysStripsAddUp) {
+    SafeArea::Set(engine, {88, 0, 44, 21});
+    SafeArea::Reserve(engine, {0, 0, 0, 50});
+    EXPECT_EQ(SafeArea::Of(engine), (SafeArea{88, 0, 44, 71}));
+    EXPECT_EQ(SafeArea::Screen(engine), (SafeArea{88, 0, 44, 21}));
+    SafeArea::Set(engine, {0, 30, 0, 0});
+    EXPECT_EQ(SafeArea::Of(engine), (SafeArea{0, 30, 0, 50}));
+    SafeArea::Reserve(engine, {});
+    EXPECT_EQ(SafeArea::Of(engine), (SafeArea{0, 30, 0, 0}));
+    SafeArea::Set(engine, {});
 }
 
 }  // namespace

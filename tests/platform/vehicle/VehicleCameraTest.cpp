@@ -273,6 +273,28 @@ TEST_F(CameraFollowTest, CinematicCirclesTheCarSlowly) {
     EXPECT_LT(degrees, 90.0f);
 }
 
+TEST_F(CameraFollowTest, CinematicFramesItsSubjectWithTheCar) {
+    camera->SetTarget(car);
+    GameObject* wreck = w.engine.CreateGameObject("Wreck");
+    wreck->transform().SetPosition({22, 0, 5});  // 12 m off the car's flank
+    camera->cinematicSubject = wreck;
+    camera->cameraMode = M::Cinematic;
+    const Vec3 pos = carObject->transform().position();
+    for (int k = 0; k < 60 * 4; ++k) {
+        w.Frames(1);
+        const Vec3 view = (camera->lookAt() - camera->eye()).Normalized();
+        for (Vec3 seen : {pos, wreck->transform().position()}) {
+            const float off = std::acos(
+                std::clamp(Vec3::Dot(view, (seen - camera->eye()).Normalized()), -1.0f, 1.0f));
+            ASSERT_LT(off * 57.29578f, 25.0f) << "out of the picture at frame " << k;
+        }
+    }
+    // With the subject gone it glides back round the car alone.
+    w.engine.Destroy(wreck);
+    w.Wait(2);
+    EXPECT_LT(Vec3::Distance(camera->lookAt(), pos), 0.05f);
+}
+
 // The chase camera against real walls: it never ends up on the far side of one.
 class ChaseWallTest : public ::testing::Test, public VehicleTestScene {
 protected:
@@ -305,9 +327,11 @@ TEST_F(ChaseWallTest, ALowWallBehindTheCarLiftsTheCameraOverIt) {
     camera->SetTarget(car);
     w.Wait(2);
     const Vec3 eye = camera->eye();
-    // Over the wall and as far from the car as ever, not down on the roof.
+    // Over the wall and as far from the car as ever, not down on the roof, and on the arena's
+    // side of the wall: beyond it the picture would show the yard outside.
     const Vec3 pos = car->transform().position();
     EXPECT_GT(eye.y, 3.0f + camera->wallMargin);
+    EXPECT_GT(eye.z, -3.0f);
     EXPECT_NEAR(Vec3::Distance(eye, pos), std::hypot(camera->distance, camera->height), 0.05f);
     EXPECT_LT(eye.z, pos.z);
     EXPECT_FALSE(PhysicsWorld::For(w.engine)->SphereCast(
@@ -326,5 +350,103 @@ TEST_F(ChaseWallTest, TheCarsOwnBodyDoesNotPullTheCameraIn) {
     w.Wait(1);
     EXPECT_GT(Vec3::Distance(camera->eye(), camera->lookAt()), camera->distance);
 }
+
+// A walled yard like an arena, with a pillar and a tyre stack: wherever the car is driven, in
+// every mode that follows it, the camera stands inside the walls, clear of every collider, with
+// a clear line to the car, and it glides rather than jumps.
+struct Drive {
+    const char* what;
+    Vec3 at;
+    float yaw;
+    float throttle, steer;
+    float seconds;
+};
+
+constexpr float kYardHalf = 15;
+constexpr float kRad = 3.14159265f / 180;
+
+class CameraInTheYardTest : public ::testing::TestWithParam<CameraMode>, public VehicleTestScene {
+protected:
+    void SetUp() override {
+        const float h = 3, t = 1, s = kYardHalf;
+        Wall("North", {0, h / 2, s + t / 2}, {2 * s + 2 * t, h, t});
+        Wall("South", {0, h / 2, -s - t / 2}, {2 * s + 2 * t, h, t});
+        Wall("East", {s + t / 2, h / 2, 0}, {t, h, 2 * s});
+        Wall("West", {-s - t / 2, h / 2, 0}, {t, h, 2 * s});
+        Wall("Pillar", {6, 2, 6}, {2, 4, 2});
+        Wall("TyreStack", {-8, 0.75f, 8}, {2.4f, 1.5f, 2.4f});
+    }
+    void TearDown() override { EXPECT_EQ(w.engine.errorCount(), 0); }
+};
+
+TEST_P(CameraInTheYardTest, TheCameraStaysInsideClearAndInSightAndGlides) {
+    const CameraMode mode = GetParam();
+    const Drive drives[] = {
+        {"backed onto the south wall", {0, 0.8f, -11}, 0, -1, 0, 2.5f},
+        {"reversing into the south-west corner", {-11, 0.8f, -11}, 45, -1, 0, 2.5f},
+        {"along the east wall, its right flank on it", {13.6f, 0.8f, -8}, 0, 1, 0.15f, 2.5f},
+        {"turning at full lock by the north wall", {0, 0.8f, 10}, 90, 1, -1, 3},
+        {"backing onto the pillar", {6, 0.8f, 11}, 0, -1, 0, 2.5f},
+        {"backing onto the tyre stack", {-8, 0.8f, 13}, 0, -1, 0, 2.5f},
+        {"nose into the west wall", {-9, 0.8f, 0}, -90, 1, 0, 2.5f},
+    };
+    CarController* car = Car("Player", {0, 0.8f, 0}, 0, "Player");
+    auto* camera = w.engine.CreateGameObject("Camera")->AddComponent<VehicleCamera>();
+    camera->SetTarget(car);
+    camera->cameraMode = mode;
+    // A wreck on the far side of the pillar: the cinematic view frames it with the car, and
+    // the point between them lies in the pillar when the car backs onto it.
+    GameObject* wreck = w.engine.CreateGameObject("Wreck");
+    wreck->transform().SetPosition({6, 0.6f, 1});
+    camera->cinematicSubject = wreck;
+    const GameObject* body = &car->gameObject();
+    int frames = 0, hidden = 0;
+    for (const Drive& d : drives) {
+        SCOPED_TRACE(d.what);
+        physics.Teleport(car->gameObject(), d.at, Quat::AngleAxis(d.yaw, Vec3::up()));
+        Hands(car) = {};
+        w.Wait(0.5);  // settled where it was put, the camera caught up
+        Hands(car).throttle = d.throttle;
+        Hands(car).steer = d.steer;
+        Vec3 before = camera->eye();
+        for (int k = 0; k < static_cast<int>(d.seconds * 60); ++k) {
+            w.Frames(1);
+            const Vec3 eye = camera->eye();
+            const Vec3 pos = car->transform().position();
+            ASSERT_TRUE(physics.OverlapSphere(eye, 0.3f, body, Solids::Static).empty())
+                << "inside a collider at frame " << k;
+            ASSERT_LT(std::max(std::fabs(eye.x), std::fabs(eye.z)), kYardHalf - 0.3f)
+                << "outside the yard at frame " << k;
+            ++frames;
+            if (physics.Raycast(eye, pos - eye, Vec3::Distance(pos, eye), body, Solids::Static))
+                ++hidden;
+            // In the picture of a 16:9 screen, with the view 60 degrees high, clear of its edges.
+            if (mode != CameraMode::Hood && mode != CameraMode::Wheel) {
+                const Vec3 seen = camera->transform().rotation().Inverse() * (pos - eye);
+                const float tall = std::tan(30 * kRad) * 0.9f, wide = tall * 16 / 9;
+                ASSERT_GT(seen.z, 0.0f) << "behind the camera at frame " << k;
+                ASSERT_LT(std::fabs(seen.y / seen.z), tall) << "out of the picture at frame " << k;
+                ASSERT_LT(std::fabs(seen.x / seen.z), wide) << "out of the picture at frame " << k;
+            }
+            // The fixed camera cuts to a new stand when it must; the others never jump.
+            if (mode != CameraMode::Fixed) {
+                ASSERT_LT(Vec3::Distance(eye, before), 1.0f) << "a jump at frame " << k;
+            }
+            before = eye;
+        }
+    }
+    // Gliding past the pillar's edge may cross the line for a moment.
+    EXPECT_LE(hidden, frames / 100) << hidden << " of " << frames << " frames with the car hidden";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, CameraInTheYardTest,
+                         ::testing::Values(CameraMode::ThirdPerson, CameraMode::Hood,
+                                           CameraMode::Wheel, CameraMode::Fixed,
+                                           CameraMode::Cinematic, CameraMode::Top),
+                         [](const auto& info) {
+                             std::string name(CameraModeName(info.param));
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 }  // namespace ry::test

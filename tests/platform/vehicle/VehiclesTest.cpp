@@ -1,7 +1,7 @@
 // Cars on the physics world's bodies: they settle on their raycast wheels, drive where they
-// are steered (backwards at half speed), right themselves, and hear each collision once after
-// the step, however long it lasts; as bodies they meet triggers, queries and blasts like any
-// other.
+// are steered (backwards at half speed; Down brakes before it reverses), slide no further than
+// their limit, right themselves, and hear each collision once after the step, however long it
+// lasts; as bodies they meet triggers, queries and blasts like any other.
 #include "platform/vehicle/Vehicles.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +221,104 @@ INSTANTIATE_TEST_SUITE_P(Speeds, VehiclesReverseTest,
                          ::testing::Values(ReverseCase{8, -1, 4}, ReverseCase{18, -1, 9},
                                            ReverseCase{18, -0.5f, 4.5f}),
                          [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(VehiclesTest, DownBrakesACarRollingForwardAndThenReversesIt) {
+    CarController* car = Car("Car", {0, 0.8f, -60});
+    car->maxSpeed = 14;
+    Hands(car).throttle = 1;
+    w.Wait(4);
+    ASSERT_GT(Vehicles::StateOf(*car)->forwardSpeed, 12.0f);
+    const float rolledFrom = car->transform().position().z;
+    Hands(car).throttle = -1;
+    float furthest = rolledFrom;
+    float stoppedAfter = -1;
+    for (int k = 0; k < 60 * 4; ++k) {
+        w.Frames(1);
+        furthest = std::max(furthest, car->transform().position().z);
+        if (stoppedAfter < 0 && Vehicles::StateOf(*car)->forwardSpeed < 0)
+            stoppedAfter = static_cast<float>(k) / 60;
+    }
+    // Braking takes it from 12 m/s to a standstill in well under the 1.6 s and 10 m the engine
+    // pulling backwards alone would need, with the tyres still gripping.
+    EXPECT_GT(stoppedAfter, 0.0f) << "it never went backwards";
+    EXPECT_LT(stoppedAfter, 1.2f);
+    EXPECT_LT(furthest - rolledFrom, 9.0f);
+    EXPECT_LT(Vehicles::StateOf(*car)->forwardSpeed, -4.0f) << "it reverses once stopped";
+
+    // Up while it rolls back: brakes, then drives forward again.
+    Hands(car).throttle = 1;
+    w.Wait(2.5);
+    EXPECT_GT(Vehicles::StateOf(*car)->forwardSpeed, 4.0f);
+}
+
+struct PinnedCase {
+    const char* name;
+    Vec3 at, size;  // of what the car is nosed into
+};
+
+class VehiclesPinnedTest : public VehiclesTest, public ::testing::WithParamInterface<PinnedCase> {};
+
+TEST_P(VehiclesPinnedTest, ACarNosedIntoSomethingBacksOutWithDownAlone) {
+    Wall("Block", GetParam().at, GetParam().size);
+    CarController* car = Car("Car", {0, 0.8f, 0});
+    Hands(car).throttle = 1;
+    w.Wait(3);
+    const float pinnedAt = car->transform().position().z;
+    ASSERT_GT(pinnedAt, 4.0f) << "it never reached it";
+    ASSERT_LT(std::fabs(Vehicles::StateOf(*car)->forwardSpeed), 0.5f) << "not pinned";
+    Hands(car).throttle = -1;
+    w.Wait(2);
+    EXPECT_LT(Vehicles::StateOf(*car)->forwardSpeed, -4.0f);
+    EXPECT_LT(car->transform().position().z, pinnedAt - 4.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, VehiclesPinnedTest,
+                         ::testing::Values(PinnedCase{"Wall", {0, 1.5f, 10}, {30, 3, 1}},
+                                           PinnedCase{
+                                               "TyreStack", {0, 0.75f, 10}, {2.4f, 1.5f, 2.4f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How far the rear axle moves off the car's heading, at the most, over `seconds` of flat-out
+// full lock.
+float WidestSlide(VehicleTestScene& scene, CarController* car, double seconds) {
+    float widest = 0;
+    auto rear = [&] {
+        return car->transform().position() - car->transform().forward() * car->wheelBase;
+    };
+    Vec3 before = rear();
+    for (int k = 0; k < static_cast<int>(seconds * 60); ++k) {
+        const Vec3 heading = car->transform().forward();
+        scene.w.Frames(1);
+        const Vec3 moved = rear() - before;
+        before = rear();
+        const Vec3 f = (heading + car->transform().forward()) * 0.5f;
+        if (std::hypot(moved.x, moved.z) < 0.02f) continue;
+        const float slip = std::atan2(f.x * moved.z - f.z * moved.x, f.x * moved.x + f.z * moved.z);
+        widest = std::max(widest, std::fabs(slip) * 57.29578f);
+    }
+    return widest;
+}
+
+// Rear tyres with far less grip than the front: unchecked, the tail comes round flat out at
+// full lock. The widest slide at the rear axle, in degrees.
+float FlatOutAtFullLock(float maxSlide) {
+    VehicleTestScene scene;
+    CarController* car = scene.Car("Car", {0, 0.8f, -40});
+    car->maxSpeed = 16;
+    car->grip = 3;
+    car->rearGrip = 0.6f;
+    car->maxSlide = maxSlide;
+    scene.Hands(car).throttle = 1;
+    scene.w.Wait(3);
+    scene.Hands(car).steer = 1;
+    return WidestSlide(scene, car, 4);
+}
+
+TEST(VehicleSlides, ALooseTailSlidesUpToTheCarsLimitAndDoesNotSpin) {
+    EXPECT_GT(FlatOutAtFullLock(90), 35.0f) << "unchecked, this car spins";
+    EXPECT_LT(FlatOutAtFullLock(12), 15.0f);
+    EXPECT_GT(FlatOutAtFullLock(12), 9.0f) << "it still slides";
+}
 
 TEST_F(VehiclesTest, AWallStopsACarAndIsNamedAsTheOtherBody) {
     Wall("Wall", {0, 1.5f, 15}, {20, 3, 1});

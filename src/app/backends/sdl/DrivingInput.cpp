@@ -56,25 +56,25 @@ CarControls MapDriving(const HeldKeys& keys, const std::vector<Vec2>& pointers,
 
 CarControls MapDriving(const HeldKeys& keys, const std::vector<Vec2>& pointers,
                        const ControllerState& controller, Rect area) {
-    bool left = keys.left, right = keys.right, gas = keys.up, brake = keys.down;
+    bool left = keys.left, right = keys.right, gas = keys.up, back = keys.down;
     const auto pads = TouchPads(area);
     for (Vec2 p : pointers) {
         left = left || pads[static_cast<int>(TouchPad::Left)].Contains(p.x, p.y);
         right = right || pads[static_cast<int>(TouchPad::Right)].Contains(p.x, p.y);
         gas = gas || pads[static_cast<int>(TouchPad::Gas)].Contains(p.x, p.y);
-        brake = brake || pads[static_cast<int>(TouchPad::Brake)].Contains(p.x, p.y);
+        back = back || pads[static_cast<int>(TouchPad::Brake)].Contains(p.x, p.y);
     }
+    // Down, the brake pad and the left trigger only pull the throttle back: the car's pedals
+    // brake while it rolls forward and then reverse.
     CarControls c;
     c.steer = static_cast<float>(right) - static_cast<float>(left);
-    c.throttle = static_cast<float>(gas) - static_cast<float>(brake);
+    c.throttle = static_cast<float>(gas) - static_cast<float>(back);
     if (controller.connected) {
         if (std::abs(controller.steer) > kDeadZone) c.steer += controller.steer;
         c.throttle += controller.throttle - controller.brake;
-        brake = brake || controller.brake > 0.5f;
     }
     c.steer = std::clamp(c.steer, -1.0f, 1.0f);
     c.throttle = std::clamp(c.throttle, -1.0f, 1.0f);
-    c.brake = brake;
     return c;
 }
 

@@ -17,7 +17,8 @@ struct HeldKeys {
 
 enum class TouchPad { Left = 0, Right, Gas, Brake };
 
-// The four pads in `area` of the screen (its safe area: clear of the banner), laid out against
+// The four pads in `area` of the screen (its safe area: clear of a notch and of the banner's
+// strip, SafeArea::Inside), laid out against
 // the 1920x1080 reference like a canvas there: the steering pads from the bottom-left corner,
 // gas and brake from the bottom-right one, clear of the rocket button.
 std::array<Rect, 4> TouchPads(Rect area);

@@ -12,14 +12,17 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/GameInputs.h"
 #include "app/PhysicsWorldQueries.h"
 #include "app/PlayerInput.h"
 #include "app/RealTimeLoop.h"
 #include "app/RunFiles.h"
 #include "app/ScriptRunner.h"
+#include "frontend/GraphicsManager.h"
 #include "platform/content/Content.h"
 #include "platform/device/DesktopDevice.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Gui.h"
 #include "platform/engine/Time.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/Png.h"
@@ -55,24 +58,19 @@ void SliderTo(Engine& engine, Slider& slider, float x, int w, int h) {
     const Rect r = RectTransform::ScreenRectOf(slider.gameObject(), w, h);
     const float t = r.width > 0 ? std::clamp((x - r.x) / r.width, 0.0f, 1.0f) : 0;
     const float value = slider.minValue + (slider.maxValue - slider.minValue) * t;
-    engine.QueueInput([s = Ref<Slider>(&slider), value] {
-        if (s && s->IsInteractable()) s->SetValue(value);
+    engine.QueueInput([&engine, s = Ref<Slider>(&slider), value] {
+        if (s && s->IsInteractable()) SlideWidget(engine, *s, value);
     });
 }
-
-}  // namespace
-
-// The pads keep to the screen's safe area, as the HUD does: clear of the banner.
-Rect WindowBackend::PadArea(Engine& engine) const {
-    return SafeArea::Of(engine).Inside(
-        {0, 0, static_cast<float>(width_), static_cast<float>(height_)});
-}
-
-namespace {
 
 // The screen's way out, taken in the next frame's input phase from what shows then.
 void PressBack(Engine& engine) {
     engine.QueueInput([&engine] { UI::Back(engine); });
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
 }
 
 std::string DropLastCodepoint(std::string text) {
@@ -128,8 +126,8 @@ void WindowBackend::Focus(GameObject* field) {
     if (focused_.get() == field) return;
     if (GameObject* old = focused_.get())
         if (auto* f = old->GetComponent<InputField>())
-            old->engine().QueueInput([f = Ref<InputField>(f)] {
-                if (f) f->EndEdit();
+            old->engine().QueueInput([&engine = old->engine(), f = Ref<InputField>(f)] {
+                if (f) EndEditing(engine, *f);
             });
     focused_ = field;
     window_->SetTextInput(field != nullptr);
@@ -139,6 +137,7 @@ void WindowBackend::Pointer(Game& game, const WindowEvent& e) {
     Engine& engine = game.engine();
     switch (e.type) {
         case WindowEvent::Type::PointerDown: {
+            if (e.pointer != 0) touched_ = true;
             Selectable* control = ControlAt(engine, e.x, e.y, width_, height_);
             presses_[e.pointer] = {control ? &control->gameObject() : nullptr, {e.x, e.y}};
 
@@ -174,7 +173,10 @@ void WindowBackend::Pointer(Game& game, const WindowEvent& e) {
             if (!dynamic_cast<Slider*>(control)) {
                 const float x = e.x, y = e.y;
                 const int w = width_, h = height_;
-                engine.QueueInput([&engine, x, y, w, h] { UI::Click(engine, x, y, w, h); });
+                engine.QueueInput([&engine, x, y, w, h] {
+                    if (Selectable* target = UI::ClickTarget(engine, x, y, w, h))
+                        PressWidget(engine, *target);
+                });
             }
             break;
         }
@@ -191,8 +193,8 @@ void WindowBackend::Key(Game& game, const WindowEvent& e) {
     if (!down || (e.repeat && e.key != Key::Backspace)) return;
     if (auto* field = focused_ ? focused_->GetComponent<InputField>() : nullptr) {
         if (e.key == Key::Backspace) {
-            engine.QueueInput([f = Ref<InputField>(field)] {
-                if (f) f->SetText(DropLastCodepoint(f->text()));
+            engine.QueueInput([&engine, f = Ref<InputField>(field)] {
+                if (f) TypeText(engine, *f, DropLastCodepoint(f->text()));
             });
             return;
         }
@@ -205,6 +207,10 @@ void WindowBackend::Key(Game& game, const WindowEvent& e) {
     switch (e.key) {
         case Key::F11:
             window_->SetFullscreen(!window_->fullscreen());
+            break;
+        case Key::F9:
+            // For a bug report: the battle so far, kept beside the battles' own replays.
+            game.KeepBattleSoFar();
             break;
         case Key::Escape:
             PressBack(engine);
@@ -228,7 +234,7 @@ void WindowBackend::ApplyDriving(Game& game) {
     heldPointers_ = static_cast<int>(held.size());
     // A script's fingers drive alone: a controller on the desk must not join in.
     const ControllerState pad = scripted_ ? ControllerState{} : window_->controller();
-    held_ = MapDriving(keys_, padsShown_ ? held : std::vector<Vec2>{}, pad, PadArea(engine));
+    held_ = MapDriving(keys_, padsShown_ ? held : std::vector<Vec2>{}, pad, padArea_);
     input_.Hold(engine, held_);
 
     input_.Press(engine, {.fire = pad.fire && !lastFire_, .camera = pad.camera && !lastCamera_});
@@ -270,12 +276,20 @@ void WindowBackend::PollInput(Game& game) {
             case WindowEvent::Type::Text:
                 if (scripted_) break;
                 if (auto* field = focused_ ? focused_->GetComponent<InputField>() : nullptr)
-                    engine.QueueInput([f = Ref<InputField>(field), text = e.text] {
-                        if (f) f->SetText(f->text() + text);
+                    engine.QueueInput([&engine, f = Ref<InputField>(field), text = e.text] {
+                        if (f) TypeText(engine, *f, f->text() + text);
                     });
                 break;
             case WindowEvent::Type::KeyDown:
             case WindowEvent::Type::KeyUp:
+                if (viewer_) {
+                    if (e.type != WindowEvent::Type::KeyDown || e.repeat) break;
+                    if (e.key == Key::F11)
+                        window_->SetFullscreen(!window_->fullscreen());
+                    else
+                        viewer_(e.key);
+                    break;
+                }
                 if (!scripted_) Key(game, e);
                 break;
             default:
@@ -292,7 +306,7 @@ void WindowBackend::SetBackground(Game& game, bool away) {
     Engine& engine = game.engine();
     if (away == engine.applicationPaused()) return;
     // Components hear OnApplicationPause; going away, the store commits and folds its log.
-    engine.SetApplicationPaused(away);
+    SetAppPaused(engine, away);
     if (audio_) audio_->SetPaused(away);
     presses_.clear();
     keys_ = {};
@@ -332,7 +346,7 @@ std::string WindowBackend::FlyPilot(Game& game, ScriptRunner& runner, std::int64
     TouchPilot pilot;
     std::string result = "none";
     while (ran < frames && !game.device().quitRequested()) {
-        HoldPads(game.engine(), pilot.Decide(game.engine()));
+        HoldPads(pilot.Decide(game.engine()));
         runner.RunFrames(1);
         ++ran;
         if (const auto r = BattleResult(game.engine())) {
@@ -340,18 +354,19 @@ std::string WindowBackend::FlyPilot(Game& game, ScriptRunner& runner, std::int64
             break;
         }
     }
-    HoldPads(game.engine(), {});
+    HoldPads({});
     if (!game.device().quitRequested()) runner.RunFrames(1);
     return result;
 }
 
-void WindowBackend::HoldPads(Engine& engine, const PadHold& hold) {
-    const auto pads = TouchPads(PadArea(engine));
-    auto centre = [&](TouchPad pad) {
-        const Rect& r = pads[static_cast<std::size_t>(pad)];
-        return Vec2{(r.x + r.width / 2) / static_cast<float>(std::max(width_, 1)),
-                    (r.y + r.height / 2) / static_cast<float>(std::max(height_, 1))};
-    };
+Vec2 WindowBackend::PadCentre(TouchPad pad) const {
+    const Rect r = TouchPads(padArea_)[static_cast<std::size_t>(pad)];
+    return Vec2{(r.x + r.width / 2) / static_cast<float>(std::max(width_, 1)),
+                (r.y + r.height / 2) / static_cast<float>(std::max(height_, 1))};
+}
+
+void WindowBackend::HoldPads(const PadHold& hold) {
+    auto centre = [&](TouchPad pad) { return PadCentre(pad); };
     auto finger = [&](int id, std::optional<TouchPad> was, std::optional<TouchPad> now) {
         if (was == now) return;
         if (!now) {
@@ -367,6 +382,11 @@ void WindowBackend::HoldPads(Engine& engine, const PadHold& hold) {
     pilotHold_ = hold;
 }
 
+Rect WindowBackend::SafeRect(const Engine& engine) const {
+    return SafeArea::Of(engine).Inside(
+        {0, 0, static_cast<float>(width_), static_cast<float>(height_)});
+}
+
 void WindowBackend::Draw(Engine& engine) {
     UiState state;
     for (const auto& [id, press] : presses_)
@@ -374,16 +394,23 @@ void WindowBackend::Draw(Engine& engine) {
     state.focused = focused_.get();
     state.caretOn = std::fmod(Time::unscaledTime(), 1.0) < 0.5;
 
-    // The touch pads show in play, where nothing of the UI covers them.
-    const auto pads = TouchPads(PadArea(engine));
-    padsShown_ = touchPads_ && Time::timeScale() > 0 && PlayerCar(engine) != nullptr;
+    // The touch pads show in play on a touch screen (or once a finger has touched this one),
+    // inside the safe area, which leaves out the banner's strip as it does for the HUD, never
+    // under an ad (whatever overlaps them, a full-screen ad, hides them) and where nothing of
+    // the UI (a result panel) covers them.
+    padArea_ = SafeRect(engine);
+    const auto pads = TouchPads(padArea_);
+    touched_ = touched_ || window_->touchScreen();
+    padsShown_ = touchPads_ && touched_ && Time::timeScale() > 0 && PlayerCar(engine) != nullptr;
     if (padsShown_)
-        for (const Rect& r : pads)
-            if (UI::Raycast(engine, r.x + r.width / 2, r.y + r.height / 2, width_, height_)) {
+        for (const Rect& r : pads) {
+            if (UI::Raycast(engine, r.x + r.width / 2, r.y + r.height / 2, width_, height_))
                 padsShown_ = false;
-                break;
-            }
+            for (const GuiDraw& ad : GUI::draws())
+                if (Overlaps(ad.rect, r)) padsShown_ = false;
+        }
     const PhysicsWorldQueries world(engine);
+    drawList_.SetQuality(GraphicsManager::CurrentQuality());
     renderer_->Draw(drawList_.Build(engine, width_, height_, state, world, [&](UiBatch& ui) {
         if (!padsShown_) return;
         for (std::size_t i = 0; i < pads.size(); ++i) {
@@ -424,13 +451,32 @@ void WindowBackend::AddCommands(ScriptRunner& runner, Game& game) {
         gl["renderer"] = backend.window().glRenderer();
         runner.PrintJson(gl);
     });
-    runner.AddCommand("touch", "touch down|move|up FINGER X Y", [&backend](ScriptArgs& a) {
+    runner.AddCommand("touch", "touch down|move|up FINGER X Y|PAD", [&backend](ScriptArgs& a) {
         const std::string action = a.Word("ACTION");
         if (action != "down" && action != "move" && action != "up")
             a.Fail("expected down, move or up, found \"" + action + "\"");
         const auto finger = static_cast<int>(a.Int("FINGER", 0, 9));
-        const auto x = static_cast<float>(a.Number("X", 0, 1));
-        const auto y = static_cast<float>(a.Number("Y", 0, 1));
+        const std::string where = a.Word("X");
+        float x = 0, y = 0;
+        if (where == "left" || where == "right" || where == "gas" || where == "brake") {
+            // The middle of that pad where it was last drawn, wherever the layout put it.
+            const TouchPad pad = where == "left"    ? TouchPad::Left
+                                 : where == "right" ? TouchPad::Right
+                                 : where == "gas"   ? TouchPad::Gas
+                                                    : TouchPad::Brake;
+            const Vec2 at = backend.PadCentre(pad);
+            x = at.x;
+            y = at.y;
+        } else {
+            const auto number = ScriptArgs::ParseNumber(where);
+            if (!number || *number < 0 || *number > 1)
+                a.Fail(
+                    "X: expected a number from 0 to 1 or a pad (left, right, gas, brake), "
+                    "found \"" +
+                    where + "\"");
+            x = static_cast<float>(*number);
+            y = static_cast<float>(a.Number("Y", 0, 1));
+        }
         a.End();
         backend.window().PushFinger(action == "down"   ? FingerAction::Down
                                     : action == "move" ? FingerAction::Move
@@ -504,8 +550,8 @@ void WindowBackend::AddCommands(ScriptRunner& runner, Game& game) {
 }
 
 std::unique_ptr<Game> OpenWindowGame(const CommandLine& commandLine, bool scripted,
-                                     std::ostream& err) {
-    const GameSetup setup = SetupFor(commandLine);
+                                     std::ostream& err, const std::optional<GameSetup>& given) {
+    const GameSetup setup = given ? *given : SetupFor(commandLine);
     ContentLibrary content;
     InputMap input = ReadInputMap(content);
     WindowOptions options;

@@ -5,6 +5,7 @@
 // in the window behaves as it does headless.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/Backend.h"
+#include "app/Game.h"
 #include "app/InputMap.h"
 #include "app/PlayerInput.h"
 #include "app/backends/sdl/DrivingInput.h"
@@ -51,6 +53,9 @@ public:
     Window& window() { return *window_; }
     // Off for a demo, where the bot drives and on-screen pads would only hide the view.
     void ShowTouchPads(bool show) { touchPads_ = show; }
+    // The window shows a replay: nothing of the viewer's reaches the game (as with a script),
+    // and each key pressed goes to `keys` instead (F11 still switches full screen).
+    void SetViewer(std::function<void(ry::Key)> keys) { viewer_ = std::move(keys); }
     const GlRenderer& renderer() const { return *renderer_; }
     // What the last frame drew, and how long making that list took.
     const DrawListBuilder& drawList() const { return drawList_; }
@@ -61,9 +66,7 @@ public:
 
     // The pilot's two fingers (1 steering, 2 on the pedals) onto these pads: a finger goes
     // down on a pad, slides from one pad to another, and lifts when it holds none.
-    void HoldPads(Engine& engine, const PadHold& hold);
-    // Where the touch pads go: the screen's safe area.
-    Rect PadArea(Engine& engine) const;
+    void HoldPads(const PadHold& hold);
     // The touch pilot on the pads for at most `frames` frames (`ran` counts them): "won" or
     // "lost" when the battle's result shows, else "none". Its fingers are lifted at the end,
     // in one more frame.
@@ -78,6 +81,9 @@ private:
     void SyncScreen(Game& game);
     void SetBackground(Game& game, bool away);
     void Lifecycle(Game& game, WindowEvent::Type type);
+    Rect SafeRect(const Engine& engine) const;
+    // The middle of a pad as last drawn, as a fraction of the window from its top left.
+    Vec2 PadCentre(TouchPad pad) const;
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
@@ -100,10 +106,13 @@ private:
     PlayerInput input_;
     bool lastFire_ = false, lastCamera_ = false, lastPause_ = false, lastBack_ = false;
     bool padsShown_ = false;
+    bool touched_ = false;  // a finger has touched the screen
     bool touchPads_ = true;
     CarControls held_;      // what the keys, pads and controller held at the last poll
     int heldPointers_ = 0;  // pointers down off the UI at the last poll
     PadHold pilotHold_;
+    Rect padArea_{};  // where the pads stand: the safe area, as last drawn
+    std::function<void(ry::Key)> viewer_;
 };
 
 // The windowed game from a parsed command line (without --headless): with --script, the
@@ -114,8 +123,10 @@ int RunWindow(const CommandLine& commandLine, std::ostream& out, std::ostream& e
 
 // The game of a command line in a window: the config is read first, then the window opens
 // (without a display nothing else is touched), then the game starts on it, with the input
-// mapping of the content. Throws what fails (bad config, no window, an unusable store).
+// mapping of the content. `setup` stands in for the command line's (a replay's game). Throws
+// what fails (bad config, no window, an unusable store).
 std::unique_ptr<Game> OpenWindowGame(const CommandLine& commandLine, bool scripted,
-                                     std::ostream& err);
+                                     std::ostream& err,
+                                     const std::optional<GameSetup>& setup = std::nullopt);
 
 }  // namespace ry

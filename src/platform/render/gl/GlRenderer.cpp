@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/PictureTextures.h"
+#include "platform/render/TextureSet.h"
 #include "platform/render/UiBatch.h"
 #include "platform/render/UiDirtyRect.h"
 #include "platform/render/UiDrawPlan.h"
@@ -98,16 +100,34 @@ void ReleasePicture(std::uint32_t texture) {
 
 }  // namespace
 
+// A lit mesh program's uniforms (with and without the shadow map).
+struct MeshShader {
+    GLuint program = 0;
+    GLint viewProj = -1, model = -1, normal = -1, color = -1, sun = -1, eye = -1, fog = -1,
+          fogColor = -1, tile = -1, wear = -1, lightViewProj = -1, textures = -1, shadowMap = -1,
+          shadowTexel = -1, layerTint = -1;
+};
+
 struct GlRenderer::Impl {
     bool gles = false;
-    GLuint meshProgram = 0, billboardProgram = 0;
+    GLuint billboardProgram = 0;
+    std::array<MeshShader, 3> meshShaders;  // no shadow map, one lookup, four
+    GLuint depthProgram = 0, skyProgram = 0, skyLowProgram = 0;
+    GLint slViewProj = -1, slEye = -1, slHorizon = -1, slZenith = -1;
+    GLint dLightViewProj = -1, dModel = -1;
+    GLint sViewProj = -1, sEye = -1, sDrift = -1, sTextures = -1, sCloudLayer = -1, sHorizon = -1,
+          sZenith = -1, sSun = -1;
+    GLuint textures = 0;  // the world's texture array
+    GraphicsQuality filtered = GraphicsQuality::High;
+    GLuint shadowFbo = 0, shadowDepth = 0;
+    MeshShader lowShader;
+    std::vector<float> layerTints;  // each texture's average colour, for Low
+    int shadowSize = 0;
     struct UiShader {
         GLuint program = 0;
         GLint screen = -1, atlas = -1, picture = -1;
     };
     std::array<UiShader, 4> uiShaders;  // by UiProgram
-    GLint uViewProj = -1, uModel = -1, uNormal = -1, uColor = -1, uSun = -1, uEye = -1, uFog = -1,
-          uFogColor = -1, uUnlit = -1;
     GLint bViewProj = -1;
     PictureTextures pictures{UploadPicture, ReleasePicture};
     std::map<std::string, GpuMesh, std::less<>> meshes;
@@ -151,9 +171,50 @@ struct GlRenderer::Impl {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, r)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, u)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, layer)));
         glBindVertexArray(0);
         m.count = static_cast<GLsizei>(data.indices.size());
         return meshes.emplace(std::string(id), m).first->second;
+    }
+
+    // The shadow map's depth texture at `size` texels a side.
+    void ShadowTarget(int size) {
+        if (size == shadowSize) return;
+        if (shadowFbo) {
+            glDeleteFramebuffers(1, &shadowFbo);
+            glDeleteTextures(1, &shadowDepth);
+        }
+        shadowSize = size;
+        glGenTextures(1, &shadowDepth);
+        glBindTexture(GL_TEXTURE_2D, shadowDepth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        // Linear filtering of a compare texture is a 2 x 2 percentage-closer filter for free.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // Nearest mipmap on Low and Medium (one level a pixel), blended between levels on High.
+    void Filter(GraphicsQuality quality) {
+        if (quality == filtered) return;
+        filtered = quality;
+        glBindTexture(GL_TEXTURE_2D_ARRAY, textures);
+        glTexParameteri(
+            GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER,
+            quality == GraphicsQuality::Low ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
     }
 };
 
@@ -161,7 +222,57 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     Impl& g = *impl_;
     g.gles = gles;
     const char* header = gles ? shaders::kEsHeader : shaders::kDesktopHeader;
-    g.meshProgram = Program(header, shaders::kMeshVertex, shaders::kMeshFragment);
+    auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    for (std::size_t v = 0; v < g.meshShaders.size(); ++v) {
+        const std::string h = std::string(header) + "#define SHADOWS " + std::to_string(v) + "\n";
+        MeshShader& m = g.meshShaders[v];
+        m.program = Program(h.c_str(), shaders::kMeshVertex, shaders::kMeshFragment);
+        m.viewProj = loc(m.program, "uViewProj");
+        m.model = loc(m.program, "uModel");
+        m.normal = loc(m.program, "uNormal");
+        m.color = loc(m.program, "uColor");
+        m.sun = loc(m.program, "uSun");
+        m.eye = loc(m.program, "uEye");
+        m.fog = loc(m.program, "uFog");
+        m.fogColor = loc(m.program, "uFogColor");
+        m.tile = loc(m.program, "uTile");
+        m.wear = loc(m.program, "uWear");
+        m.lightViewProj = loc(m.program, "uLightViewProj");
+        m.textures = loc(m.program, "uTextures");
+        m.shadowMap = loc(m.program, "uShadowMap");
+        m.shadowTexel = loc(m.program, "uShadowTexel");
+    }
+    {
+        MeshShader& m = g.lowShader;
+        m.program = Program(header, shaders::kMeshLowVertex, shaders::kMeshLowFragment);
+        m.viewProj = loc(m.program, "uViewProj");
+        m.model = loc(m.program, "uModel");
+        m.normal = loc(m.program, "uNormal");
+        m.color = loc(m.program, "uColor");
+        m.sun = loc(m.program, "uSun");
+        m.eye = loc(m.program, "uEye");
+        m.fog = loc(m.program, "uFog");
+        m.fogColor = loc(m.program, "uFogColor");
+        m.wear = loc(m.program, "uWear");
+        m.layerTint = loc(m.program, "uLayerTint");
+    }
+    g.depthProgram = Program(header, shaders::kDepthVertex, shaders::kDepthFragment);
+    g.dLightViewProj = loc(g.depthProgram, "uLightViewProj");
+    g.dModel = loc(g.depthProgram, "uModel");
+    g.skyProgram = Program(header, shaders::kSkyVertex, shaders::kSkyFragment);
+    g.skyLowProgram = Program(header, shaders::kSkyLowVertex, shaders::kMeshLowFragment);
+    g.slViewProj = loc(g.skyLowProgram, "uViewProj");
+    g.slEye = loc(g.skyLowProgram, "uEye");
+    g.slHorizon = loc(g.skyLowProgram, "uHorizon");
+    g.slZenith = loc(g.skyLowProgram, "uZenith");
+    g.sViewProj = loc(g.skyProgram, "uViewProj");
+    g.sEye = loc(g.skyProgram, "uEye");
+    g.sDrift = loc(g.skyProgram, "uDrift");
+    g.sTextures = loc(g.skyProgram, "uTextures");
+    g.sCloudLayer = loc(g.skyProgram, "uCloudLayer");
+    g.sHorizon = loc(g.skyProgram, "uHorizon");
+    g.sZenith = loc(g.skyProgram, "uZenith");
+    g.sSun = loc(g.skyProgram, "uSun");
     g.billboardProgram = Program(header, shaders::kBillboardVertex, shaders::kBillboardFragment);
     const char* uiFragments[] = {shaders::kUiFlatFragment, shaders::kUiShapeFragment,
                                  shaders::kUiGlyphFragment, shaders::kUiPictureFragment};
@@ -173,17 +284,36 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
         ui.atlas = glGetUniformLocation(ui.program, "uAtlas");
         ui.picture = glGetUniformLocation(ui.program, "uPicture");
     }
-    auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    g.uViewProj = loc(g.meshProgram, "uViewProj");
-    g.uModel = loc(g.meshProgram, "uModel");
-    g.uNormal = loc(g.meshProgram, "uNormal");
-    g.uColor = loc(g.meshProgram, "uColor");
-    g.uSun = loc(g.meshProgram, "uSun");
-    g.uEye = loc(g.meshProgram, "uEye");
-    g.uFog = loc(g.meshProgram, "uFog");
-    g.uFogColor = loc(g.meshProgram, "uFogColor");
-    g.uUnlit = loc(g.meshProgram, "uUnlit");
     g.bViewProj = loc(g.billboardProgram, "uViewProj");
+
+    // Every world texture at once, before the first frame: no scene waits for one.
+    const auto& pixels = TextureSet::Pixels();
+    const auto layers = static_cast<GLsizei>(TextureSet::Ids().size());
+    glGenTextures(1, &g.textures);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, g.textures);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Held as authored (sRGB): the shaders square what they fetch, which software GL does
+    // far faster than its own sRGB decoding.
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, TextureSet::kSize, TextureSet::kSize, layers, 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    // What Low shows of each texture: its average colour (16 layers at most).
+    const std::size_t layerBytes =
+        static_cast<std::size_t>(TextureSet::kSize) * TextureSet::kSize * 4;
+    g.layerTints.assign(16 * 3, 1.0f);
+    for (std::size_t l = 0; l < std::min<std::size_t>(16, TextureSet::Ids().size()); ++l) {
+        double sum[3] = {0, 0, 0};
+        for (std::size_t i = 0; i < layerBytes; i += 4)
+            for (int c = 0; c < 3; ++c)
+                sum[c] += pixels[l * layerBytes + i + static_cast<std::size_t>(c)];
+        for (int c = 0; c < 3; ++c)
+            g.layerTints[l * 3 + static_cast<std::size_t>(c)] =
+                static_cast<float>(sum[c] / (layerBytes / 4) / 255.0);
+    }
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    g.Filter(GraphicsQuality::Low);
 
     const GlyphAtlas& atlas = GlyphAtlas::Default();
     glGenTextures(1, &g.atlas);
@@ -241,7 +371,16 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &g.bbVbo);
     glDeleteVertexArrays(1, &g.bbVao);
     glDeleteTextures(1, &g.atlas);
-    glDeleteProgram(g.meshProgram);
+    glDeleteTextures(1, &g.textures);
+    if (g.shadowFbo) {
+        glDeleteFramebuffers(1, &g.shadowFbo);
+        glDeleteTextures(1, &g.shadowDepth);
+    }
+    for (const MeshShader& m : g.meshShaders) glDeleteProgram(m.program);
+    glDeleteProgram(g.lowShader.program);
+    glDeleteProgram(g.depthProgram);
+    glDeleteProgram(g.skyProgram);
+    glDeleteProgram(g.skyLowProgram);
     glDeleteProgram(g.billboardProgram);
     for (const Impl::UiShader& ui : g.uiShaders) glDeleteProgram(ui.program);
 }
@@ -301,8 +440,10 @@ void GlRenderer::Draw(const DrawList& list) {
     g.dirty.Invalidate();
 
     const Color sky = list.sky;
-    glClearColor(sky.r, sky.g, sky.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The haze at the horizon is the fog's colour; overhead the sky deepens.
+    const Color horizon{sky.r + (1 - sky.r) * 0.22f, sky.g + (1 - sky.g) * 0.22f,
+                        sky.b + (1 - sky.b) * 0.18f, 1};
+    const Color zenith{sky.r * 0.45f, sky.g * 0.62f, sky.b * 0.95f, 1};
 
     if (list.scene) {
         // Every mesh is made before the first is drawn: making one binds its own buffers.
@@ -312,44 +453,164 @@ void GlRenderer::Draw(const DrawList& list) {
         };
         resolve(list.opaque, g.opaqueMeshes);
         resolve(list.transparent, g.transparentMeshes);
+        g.Filter(list.quality);
 
+        if (list.shadow.on) {
+            // What the sun sees of the arena, depth only. Faces turned to it write their depth
+            // pushed back a little, so a surface does not shade itself.
+            g.ShadowTarget(list.shadow.size);
+            // One lookup a pixel on Medium takes the nearest texel; High's four are each a
+            // 2 x 2 filter (linear filtering of a compare texture), for soft edges.
+            glBindTexture(GL_TEXTURE_2D, g.shadowDepth);
+            const GLint filter = list.shadow.taps > 1 ? GL_LINEAR : GL_NEAREST;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+            glViewport(0, 0, list.shadow.size, list.shadow.size);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            glUseProgram(g.depthProgram);
+            glUniformMatrix4fv(g.dLightViewProj, 1, GL_FALSE, list.shadow.viewProj.m.data());
+            const GpuMesh* bound = nullptr;
+            for (const MeshDraw& item : list.opaque) {
+                if (!item.castsShadow || item.mesh == "floor" || item.mesh == "floor_bowl")
+                    continue;
+                // A shadow needs only the outline: the simpler model where there is one.
+                const GpuMesh* mesh =
+                    &g.Mesh(item.shadowMesh.empty() ? item.mesh : item.shadowMesh);
+                if (mesh != bound) {
+                    glBindVertexArray(mesh->vao);
+                    bound = mesh;
+                }
+                glUniformMatrix4fv(g.dModel, 1, GL_FALSE, item.model.m.data());
+                glDrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, width, height);
+        }
+    }
+
+    glClearColor(horizon.r, horizon.g, horizon.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (list.scene) {
         const DrawCamera& camera = list.camera;
+        const bool shadows = list.shadow.on;
+        const bool low = list.quality == GraphicsQuality::Low;
+        // What the arena's shadow falls on (its floors) takes the shadowed program; the rest the
+        // plain one.
+        const MeshShader& lit =
+            low ? g.lowShader : g.meshShaders[shadows ? (list.shadow.taps > 1 ? 2 : 1) : 0];
+        const MeshShader& plain = low ? g.lowShader : g.meshShaders[0];
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
-        glUseProgram(g.meshProgram);
-        glUniformMatrix4fv(g.uViewProj, 1, GL_FALSE, camera.viewProj.m.data());
-        glUniform3f(g.uSun, list.sun.x, list.sun.y, list.sun.z);
-        glUniform3f(g.uEye, camera.eye.x, camera.eye.y, camera.eye.z);
-        glUniform2f(g.uFog, camera.fogStart, camera.fogEnd);
-        glUniform3f(g.uFogColor, sky.r, sky.g, sky.b);
-        glUniform1f(g.uUnlit, 0);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, g.textures);
+        if (shadows) {
+            glActiveTexture(GL_TEXTURE3);
+            glBindTexture(GL_TEXTURE_2D, g.shadowDepth);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        for (const MeshShader* each : {&plain, &lit}) {
+            const MeshShader& m = *each;
+            glUseProgram(m.program);
+            glUniform1i(m.textures, 2);
+            glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, camera.viewProj.m.data());
+            glUniform3f(m.sun, list.sun.x, list.sun.y, list.sun.z);
+            glUniform3f(m.eye, camera.eye.x, camera.eye.y, camera.eye.z);
+            glUniform2f(m.fog, camera.fogStart, camera.fogEnd);
+            if (low) {
+                glUniform3f(m.fogColor, horizon.r, horizon.g, horizon.b);
+                glUniform3fv(m.layerTint, 16, g.layerTints.data());
+            } else {
+                glUniform3f(m.fogColor, horizon.r * horizon.r, horizon.g * horizon.g,
+                            horizon.b * horizon.b);
+            }
+            if (m.shadowMap >= 0) {
+                glUniformMatrix4fv(m.lightViewProj, 1, GL_FALSE, list.shadow.viewProj.m.data());
+                glUniform1i(m.shadowMap, 3);
+                glUniform1f(m.shadowTexel, 1.0f / static_cast<float>(list.shadow.size));
+            }
+        }
+        const MeshShader* current = &lit;
         auto drawItems = [&](const std::vector<MeshDraw>& items,
                              const std::vector<const GpuMesh*>& meshes) {
             const GpuMesh* bound = nullptr;
+            float tile = -1, wear = -1;
             for (std::size_t i = 0; i < items.size(); ++i) {
                 const MeshDraw& item = items[i];
                 const GpuMesh* mesh = meshes[i];
+                const MeshShader& want = item.receivesShadow ? lit : plain;
+                if (&want != current) {
+                    glUseProgram(want.program);
+                    current = &want;
+                    tile = wear = -1;
+                }
+                const MeshShader& m = *current;
                 if (mesh != bound) {
                     glBindVertexArray(mesh->vao);
                     bound = mesh;
                 }
-                glUniformMatrix4fv(g.uModel, 1, GL_FALSE, item.model.m.data());
-                glUniformMatrix3fv(g.uNormal, 1, GL_FALSE, item.normal.data());
-                glUniform4f(g.uColor, item.color.r, item.color.g, item.color.b, item.color.a);
+                if (item.worldTile != tile && m.tile >= 0)
+                    glUniform1f(m.tile, tile = item.worldTile);
+                if (item.wear != wear) glUniform1f(m.wear, wear = item.wear);
+                glUniformMatrix4fv(m.model, 1, GL_FALSE, item.model.m.data());
+                glUniformMatrix3fv(m.normal, 1, GL_FALSE, item.normal.data());
+                glUniform4f(m.color, item.color.r, item.color.g, item.color.b, item.color.a);
                 glDrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
             }
         };
         glDisable(GL_BLEND);
         drawItems(list.opaque, g.opaqueMeshes);
 
-        // Contact shades, particles and the bars over cars, in one buffer.
+        if (list.skyDome) {
+            // Last of the opaque pass, at the far plane: only what nothing covers is shaded.
+            const GpuMesh& dome = g.Mesh("sky");
+            glDepthMask(GL_FALSE);
+            if (low) {
+                glUseProgram(g.skyLowProgram);
+                glUniformMatrix4fv(g.slViewProj, 1, GL_FALSE, camera.viewProj.m.data());
+                glUniform3f(g.slEye, camera.eye.x, camera.eye.y, camera.eye.z);
+                glUniform3f(g.slHorizon, horizon.r, horizon.g, horizon.b);
+                glUniform3f(g.slZenith, zenith.r, zenith.g, zenith.b);
+            } else {
+                glUseProgram(g.skyProgram);
+                glUniformMatrix4fv(g.sViewProj, 1, GL_FALSE, camera.viewProj.m.data());
+                glUniform3f(g.sEye, camera.eye.x, camera.eye.y, camera.eye.z);
+                const auto drift = static_cast<float>(std::fmod(list.time * 0.004, 1.0));
+                glUniform2f(g.sDrift, drift, drift * 0.4f);
+                glUniform1i(g.sTextures, 2);
+                glUniform1f(g.sCloudLayer, TextureSet::Layer("clouds"));
+                glUniform3f(g.sHorizon, horizon.r * horizon.r, horizon.g * horizon.g,
+                            horizon.b * horizon.b);
+                glUniform3f(g.sZenith, zenith.r * zenith.r, zenith.g * zenith.g,
+                            zenith.b * zenith.b);
+                glUniform3f(g.sSun, list.sun.x, list.sun.y, list.sun.z);
+            }
+            glBindVertexArray(dome.vao);
+            glDrawElements(GL_TRIANGLES, dome.count, GL_UNSIGNED_INT, nullptr);
+            glDepthMask(GL_TRUE);
+        }
+
+        // Marks on the ground, contact shades, particles, bars over cars and smoke, blended
+        // in that order; then the glows, added, from the same buffer.
         g.billboards.clear();
-        for (const Billboard& b : list.billboards)
+        for (const auto* group : {&list.decals, &list.billboards, &list.puffs})
+            for (const Billboard& b : *group)
+                BillboardQuad(g.billboards, b.center, b.right, b.up, b.halfWidth, b.halfHeight,
+                              b.color, b.soft());
+        const std::size_t blended = g.billboards.size();
+        for (const Billboard& b : list.glows)
             BillboardQuad(g.billboards, b.center, b.right, b.up, b.halfWidth, b.halfHeight, b.color,
-                          b.soft());
+                          true);
         glDisable(GL_CULL_FACE);
         if (!g.billboards.empty()) {
             glEnable(GL_BLEND);
@@ -360,7 +621,7 @@ void GlRenderer::Draw(const DrawList& list) {
             Upload(g.bbVbo, g.bbCapacity, g.billboards.data(),
                    g.billboards.size() * sizeof(BillboardVertex));
             glBindVertexArray(g.bbVao);
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.billboards.size()));
+            if (blended > 0) glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(blended));
             glDepthMask(GL_TRUE);
         }
         if (!list.transparent.empty()) {
@@ -368,10 +629,21 @@ void GlRenderer::Draw(const DrawList& list) {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             glEnable(GL_CULL_FACE);
-            glUseProgram(g.meshProgram);
+            glUseProgram(current->program);
             drawItems(list.transparent, g.transparentMeshes);
             glDisable(GL_CULL_FACE);
             glDepthMask(GL_TRUE);
+        }
+        if (g.billboards.size() > blended) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            glDepthMask(GL_FALSE);
+            glUseProgram(g.billboardProgram);
+            glBindVertexArray(g.bbVao);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLsizei>(blended),
+                         static_cast<GLsizei>(g.billboards.size() - blended));
+            glDepthMask(GL_TRUE);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         }
     }
 

@@ -9,11 +9,116 @@ inline constexpr const char* kDesktopHeader = "#version 330 core\n";
 // positions on a 2400-pixel phone screen round off, and text moves by a texel.
 inline constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\n";
 
-// Lit meshes: per-vertex light (sun and a sky/ground ambient) and fog, cheap on software GL.
+// Lit meshes: light per vertex (the sun, and an ambient between sky and ground), the sun's
+// share kept apart so that a pixel in the shadow map's shade loses only that; one texture
+// fetch a pixel from the world's texture array. Colours are authored in sRGB: the vertices
+// take them to linear (squared, close enough to the curve and far cheaper), light adds up
+// there, and the pixel goes back (a square root). Compiled with SHADOWS 0 (no shadow map),
+// 1 (one lookup a pixel) and 2 (four, softer): one program each, as software GL would run
+// both sides of a branch.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+layout(location = 4) in float aLayer;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormal;
+uniform vec4 uColor;
+uniform vec3 uSun;
+uniform vec3 uEye;
+uniform vec2 uFog;
+uniform float uTile;
+uniform float uWear;
+uniform mat4 uLightViewProj;
+out vec3 vAmbient;
+out vec3 vSunLight;
+out vec2 vUV;
+flat out float vLayer;
+out float vFog;
+#if SHADOWS
+out vec3 vShadow;
+#endif
+void main() {
+    vec3 local = aPos;
+    // A wreck is crumpled: each corner pushed in by its own amount, the same for every face
+    // that shares it, so the panels stay closed.
+    if (uWear > 0.0) {
+        float h = fract(sin(dot(aPos, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+        local -= aPos * (0.06 + 0.22 * h) * uWear;
+    }
+    vec4 world = uModel * vec4(local, 1.0);
+    gl_Position = uViewProj * world;
+    vec3 n = normalize(uNormal * aNormal);
+    float tint = clamp(aColor.a, 0.0, 1.0);
+    vec3 base = mix(aColor.rgb, aColor.rgb * uColor.rgb, tint);
+    base *= base;
+    if (aColor.a < -0.5) {
+        // A lamp lights itself.
+        vAmbient = base * 1.6;
+        vSunLight = vec3(0.0);
+    } else {
+        float sky = 0.5 + 0.5 * n.y;
+        vAmbient = base * (vec3(0.16, 0.18, 0.22) + vec3(0.12, 0.13, 0.15) * sky);
+        vSunLight = base * vec3(1.0, 0.95, 0.85) * max(dot(n, -uSun), 0.0);
+    }
+    vUV = aUV;
+    if (uTile > 0.0) {
+        vUV = abs(n.y) > 0.5 ? world.xz / uTile : vec2((world.x + world.z) / uTile, aUV.y);
+    }
+    vLayer = aLayer;
+    vFog = clamp((length(world.xyz - uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+#if SHADOWS
+    vec4 s = uLightViewProj * world;
+    vShadow = s.xyz * 0.5 + 0.5;
+#endif
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 vAmbient;
+in vec3 vSunLight;
+in vec2 vUV;
+flat in float vLayer;
+in float vFog;
+#if SHADOWS
+in vec3 vShadow;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+#endif
+uniform mediump sampler2DArray uTextures;
+uniform vec4 uColor;
+uniform vec3 uFogColor;
+out vec4 oColor;
+void main() {
+    vec3 t = texture(uTextures, vec3(vUV, vLayer)).rgb;
+    t *= t;
+    float lit = 1.0;
+#if SHADOWS == 2
+    vec3 s = vec3(vShadow.xy, vShadow.z - 0.0015);
+    float d = uShadowTexel * 0.75;
+    lit = 0.25 * (texture(uShadowMap, s + vec3(-d, -d, 0.0)) +
+                  texture(uShadowMap, s + vec3(d, -d, 0.0)) +
+                  texture(uShadowMap, s + vec3(-d, d, 0.0)) +
+                  texture(uShadowMap, s + vec3(d, d, 0.0)));
+#elif SHADOWS
+    lit = texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0015));
+#endif
+    vec3 c = t * (vAmbient + vSunLight * lit);
+    c = mix(c, uFogColor, vFog);
+    oColor = vec4(sqrt(c), uColor.a);
+}
+)";
+
+// Low: the whole light per vertex, in the colours as authored, and a texture's average
+// colour in place of its pixels. A pixel interpolates three values and fetches nothing, the
+// cost the cheapest phones can carry at full speed.
+inline constexpr const char* kMeshLowVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 4) in float aLayer;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormal;
@@ -22,29 +127,105 @@ uniform vec3 uSun;
 uniform vec3 uEye;
 uniform vec2 uFog;
 uniform vec3 uFogColor;
-uniform float uUnlit;
+uniform float uWear;
+uniform vec3 uLayerTint[16];
 out vec3 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
+    vec3 local = aPos;
+    if (uWear > 0.0) {
+        float h = fract(sin(dot(aPos, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+        local -= aPos * (0.06 + 0.22 * h) * uWear;
+    }
+    vec4 world = uModel * vec4(local, 1.0);
     gl_Position = uViewProj * world;
     vec3 n = normalize(uNormal * aNormal);
-    vec3 base = mix(aColor.rgb, aColor.rgb * uColor.rgb, aColor.a);
+    float tint = clamp(aColor.a, 0.0, 1.0);
+    vec3 base = mix(aColor.rgb, aColor.rgb * uColor.rgb, tint) * uLayerTint[int(aLayer + 0.5)];
     float sun = max(dot(n, -uSun), 0.0);
     float sky = 0.5 + 0.5 * n.y;
-    float light = mix(0.32 + 0.18 * sky + 0.62 * sun, 1.0, uUnlit);
+    float light = aColor.a < -0.5 ? 1.3 : 0.32 + 0.18 * sky + 0.62 * sun;
     float fog = clamp((length(world.xyz - uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     vColor = mix(base * light, uFogColor, fog);
 }
 )";
 
-// The vertices come lit and fogged, and alpha is the mesh's own: a pixel interpolates three
-// values instead of five, on the pass that covers most of the screen.
-inline constexpr const char* kMeshFragment = R"(
+inline constexpr const char* kMeshLowFragment = R"(
 in vec3 vColor;
 uniform vec4 uColor;
 out vec4 oColor;
 void main() {
     oColor = vec4(vColor, uColor.a);
+}
+)";
+
+// Low's sky: the gradient alone, worked out per vertex.
+inline constexpr const char* kSkyLowVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec3 vColor;
+void main() {
+    vec4 p = uViewProj * vec4(uEye + aPos * 300.0, 1.0);
+    gl_Position = p.xyww;
+    vColor = mix(uHorizon, uZenith, sqrt(aColor.r));
+}
+)";
+
+// The shadow map: depth alone, from the sun.
+inline constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uLightViewProj;
+uniform mat4 uModel;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+inline constexpr const char* kDepthFragment = R"(
+void main() {}
+)";
+
+// The sky's dome round the eye, at the far plane behind everything: a gradient from the haze
+// at the horizon (the fog's colour, so the yard fades into it) to a deeper blue overhead and
+// a glare round the sun, worked out per vertex, and clouds drifting across it.
+inline constexpr const char* kSkyVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec2 uDrift;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uSun;
+out vec3 vColor;
+out vec2 vUV;
+out float vCover;
+void main() {
+    vec4 p = uViewProj * vec4(uEye + aPos * 300.0, 1.0);
+    gl_Position = p.xyww;
+    // The gradient and the glare round the sun change slowly across the dome: per vertex.
+    float sun = max(dot(normalize(aPos), -uSun), 0.0);
+    float glare = sun * sun;
+    glare *= glare;
+    vColor = mix(uHorizon, uZenith, sqrt(aColor.r)) + vec3(1.0, 0.9, 0.7) * glare * glare * 0.3;
+    vUV = aUV + uDrift;
+    vCover = smoothstep(0.0, 0.12, aColor.r) * 0.85;
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+in vec3 vColor;
+in vec2 vUV;
+in float vCover;
+uniform mediump sampler2DArray uTextures;
+uniform float uCloudLayer;
+out vec4 oColor;
+void main() {
+    vec4 cloud = texture(uTextures, vec3(vUV, uCloudLayer));
+    vec3 c = mix(vColor, cloud.rgb * cloud.rgb, cloud.a * vCover);
+    oColor = vec4(sqrt(c), 1.0);
 }
 )";
 

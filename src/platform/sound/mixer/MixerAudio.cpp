@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -14,6 +15,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/sound/AudioSource.h"
 #include "platform/sound/ClipSynth.h"
+#include "platform/sound/EngineSynth.h"
+#include "platform/sound/SoundBus.h"
 
 namespace ry {
 namespace {
@@ -37,8 +40,21 @@ struct MixerAudio::Impl {
     };
     std::map<std::string, Clip, std::less<>> clips;
     std::map<VoiceKey, int> channels;  // -1 once the channel ended on its own
+    // The cars' engines, made on the audio thread over what the channels mixed.
+    std::mutex engineLock;
+    EngineSynth engines{ClipSynth::kRate};
+    bool paused = false;  // under the lock
+
+    static void PostMix(void* self, Uint8* stream, int bytes) {
+        auto& m = *static_cast<Impl*>(self);
+        const std::lock_guard lock(m.engineLock);
+        if (m.paused) return;
+        m.engines.Render(reinterpret_cast<std::int16_t*>(stream),
+                         bytes / static_cast<int>(sizeof(std::int16_t)));
+    }
 
     ~Impl() {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         for (auto& [id, c] : clips) Mix_FreeChunk(c.chunk);
         Mix_CloseAudio();
@@ -73,11 +89,18 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(std::string* error) {
         return nullptr;
     }
     Mix_AllocateChannels(kChannels);
-    return std::unique_ptr<MixerAudio>(new MixerAudio(std::make_unique<Impl>()));
+    auto impl = std::make_unique<Impl>();
+    Mix_SetPostMix(&Impl::PostMix, impl.get());
+    return std::unique_ptr<MixerAudio>(new MixerAudio(std::move(impl)));
 }
 
 void MixerAudio::Sync(Engine& engine) {
     Impl& m = *impl_;
+    SoundBus& bus = SoundBus::Of(engine);
+    {
+        const std::lock_guard lock(m.engineLock);
+        m.engines.Set(bus.voices());
+    }
     for (auto& [key, channel] : m.channels)
         if (channel >= 0 && !Mix_Playing(channel)) channel = -1;
 
@@ -107,9 +130,20 @@ void MixerAudio::Sync(Engine& engine) {
         if (it->second >= 0) Mix_HaltChannel(it->second);
         it = m.channels.erase(it);
     }
+    // The looks' one-shots take free channels after the sources have theirs, which they
+    // never halt: a thud plays out.
+    for (const auto& [clip, volume] : bus.TakeShots()) {
+        const int channel = Mix_PlayChannel(-1, m.Chunk(clip), 0);
+        if (channel >= 0)
+            Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+    }
 }
 
 void MixerAudio::SetPaused(bool paused) {
+    {
+        const std::lock_guard lock(impl_->engineLock);
+        impl_->paused = paused;
+    }
     if (paused)
         Mix_Pause(-1);
     else

@@ -191,6 +191,29 @@ TEST_F(WindowRunTest, AScriptedRunDrawsRealFramesOnCoreAndOnEs) {
     }
 }
 
+// A battle recorded headless plays back in the window at its pace, to the same end.
+TEST_F(WindowRunTest, AReplayPlaysBackInTheWindowToTheSameEnd) {
+    std::ofstream(dir / "battle.script")
+        << "set-pref int menuStart 1\nscene 3\ndrive 1 0.4\nwait 1\n"
+           "press Derby/Canvas/GameplayPanel/CameraBtn\nwait 1\nsave-replay battle.ryreplay\n";
+    ASSERT_EQ(std::system(("cd '" + dir.string() +
+                           "' && SDL_AUDIODRIVER=dummy '" RAMYARD_BIN
+                           "' --headless --seed 5 --data-dir data --script battle.script"
+                           " > /dev/null")
+                              .c_str()),
+              0);
+    ASSERT_EQ(
+        std::system(("cd '" + dir.string() +
+                     "' && '" RAMYARD_BIN "' --headless --replay battle.ryreplay > headless.txt")
+                        .c_str()),
+        0);
+    const int status = RunInXvfb(dir, "1280x720", "--replay battle.ryreplay");
+    ASSERT_EQ(status, 0) << Text(dir / "err.txt");
+    const std::string line = Text(dir / "out.txt");
+    EXPECT_NE(line.find("\"digest\":"), std::string::npos) << line;
+    EXPECT_EQ(line, Text(dir / "headless.txt"));
+}
+
 // Xvfb runs no window manager, so full screen there is the game's own doing.
 TEST_F(WindowRunTest, FullScreenWithoutAWindowManagerCoversTheScreen) {
     std::ofstream(dir / "full.script") << "frames 30\nscreenshot full.png\n";

@@ -1,0 +1,21 @@
+# Writes OUT, the C++ definition of BuildId(): a digest of every source of the game (SRC, the
+# repository root) and of how it is built (FLAVOUR). Run by the build whenever a source
+# changes; the file is rewritten only when the id does, so nothing rebuilds for nothing.
+file(GLOB_RECURSE sources ${SRC}/src/*.cpp ${SRC}/src/*.h ${SRC}/cmake/*.cmake)
+list(APPEND sources ${SRC}/CMakeLists.txt)
+list(SORT sources)
+set(all "${FLAVOUR}")
+foreach(source ${sources})
+  file(SHA256 ${source} digest)
+  file(RELATIVE_PATH name ${SRC} ${source})
+  string(APPEND all "\n${name} ${digest}")
+endforeach()
+string(SHA256 id "${all}")
+string(SUBSTRING ${id} 0 32 id)
+set(text "// Made by cmake/BuildId.cmake.\n#include \"app/GameVersion.h\"\n\nstd::string_view ry::BuildId() {\n    return \"${id}\";\n}\n")
+if(EXISTS ${OUT})
+  file(READ ${OUT} old)
+endif()
+if(NOT "${old}" STREQUAL "${text}")
+  file(WRITE ${OUT} "${text}")
+endif()
