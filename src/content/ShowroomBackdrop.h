@@ -21,6 +21,8 @@ public:
     float sweep = 0.4f;  // radians either side of straight on
     float period = 40;   // seconds of one sweep there and back
 
+    // Aimed before the first frame is drawn, then every frame.
+    void Start() override { Update(); }
     void Update() override;
 };
 

@@ -4,12 +4,14 @@
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "crosspromo/CrossPromo.h"
+#include "frontend/GraphicsManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/fx/Animator.h"
 #include "platform/sound/AudioListener.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "progress/Keys.h"
@@ -177,6 +179,7 @@ void MenuManager::AcceptExit() {
 // --- settings -----------------------------------------------------------------------------------
 
 void MenuManager::OpenSettings() {
+    RefreshGraphicsButtons();
     SetActive(SettingsPanel, true);
     Click();
     CrossPromo::HideCrossPromotionIcon();
@@ -212,6 +215,25 @@ void MenuManager::AdsConsentSetter(bool personalised) {
     Prefs().SetInt(keys::AdsConsent, personalised ? keys::kConsentGiven : keys::kConsentRefused);
     if (AdsInappManager::instance) AdsInappManager::instance->SetConsent(personalised);
     Click();
+}
+
+void MenuManager::GraphicsSetter(int quality) {
+    if (quality < 0 || quality > static_cast<int>(GraphicsQuality::High)) return;
+    GraphicsManager::SetQuality(static_cast<GraphicsQuality>(quality));
+    RefreshGraphicsButtons();
+    Click();
+}
+
+void MenuManager::DrawChoice(const Ref<GameObject>& button, bool lit) {
+    constexpr Color kLit{1, 1, 1, 1};
+    constexpr Color kDim{0.55f, 0.55f, 0.55f, 0.45f};
+    if (auto* image = button ? button->GetComponent<Image>() : nullptr)
+        image->color = lit ? kLit : kDim;
+}
+
+void MenuManager::RefreshGraphicsButtons() {
+    const auto shown = static_cast<std::size_t>(GraphicsManager::CurrentQuality());
+    for (std::size_t q = 0; q < GraphicsBtn.size(); ++q) DrawChoice(GraphicsBtn[q], q == shown);
 }
 
 // --- outward links ------------------------------------------------------------------------------

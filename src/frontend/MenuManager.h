@@ -80,6 +80,8 @@ public:
     Ref<Text> ProfileNameTxt;
     std::array<Ref<Text>, 4> AchievementProgressTxt;
     std::array<Ref<Image>, 4> AchievementProgressImg;
+    // The settings panel's Low, Medium and High, the one in use lit.
+    std::array<Ref<GameObject>, 3> GraphicsBtn;
 
     void Start() override;  // the start-up sequence
 
@@ -97,6 +99,9 @@ public:
     void MusicSetter(float value);
     void AudioSetter(float value);
     void AdsConsentSetter(bool personalised);
+    // The graphics setting, 0 Low to 2 High: stored, and drawn from the next frame on.
+    void GraphicsSetter(int quality);
+    void RefreshGraphicsButtons();
     void MoreGames();
     void RateUs();
     void PrivacyPolicy();
@@ -157,6 +162,8 @@ private:
     void SetWhirlPoolInteractable(bool interactable);
     // The arrow that would leave the row of cars is dimmed.
     void RefreshArrows();
+    // A button's picture lit (it leads somewhere, or is the choice in use) or dimmed.
+    static void DrawChoice(const Ref<GameObject>& button, bool lit);
 
     Ref<SoundManager> soundManager;
     Ref<MusicManager> musicManager;

@@ -13,7 +13,6 @@
 #include "platform/fx/VirtualCamera.h"
 #include "platform/sound/AudioSource.h"
 #include "platform/store/PreferenceStore.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progress/Counters.h"
 #include "progress/Keys.h"
@@ -69,14 +68,8 @@ void MenuManager::SetVirualCamera() {
 
 // Dimmed, not disabled: a press still runs the step, which keeps the end car on display.
 void MenuManager::RefreshArrows() {
-    auto draw = [](const Ref<GameObject>& arrow, bool leads) {
-        constexpr Color kLit{1, 1, 1, 1};
-        constexpr Color kDim{0.55f, 0.55f, 0.55f, 0.45f};
-        if (auto* image = arrow ? arrow->GetComponent<Image>() : nullptr)
-            image->color = leads ? kLit : kDim;
-    };
-    draw(PreviousCarBtn, CarIndex > 0);
-    draw(NextCarBtn, CarIndex < kLastCar);
+    DrawChoice(PreviousCarBtn, CarIndex > 0);
+    DrawChoice(NextCarBtn, CarIndex < kLastCar);
 }
 
 void MenuManager::RefreshCars() {
