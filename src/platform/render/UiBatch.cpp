@@ -25,6 +25,7 @@ namespace {
 constexpr float kEdgeShadeReach = 0.11f;
 // Downloaded pictures (app icons) get softly rounded corners, as a share of their shorter side.
 constexpr float kPictureCorner = 0.12f;
+constexpr Color kFocusRing{0.2f, 0.62f, 1.0f, 1};
 
 std::uint8_t Byte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -289,8 +290,8 @@ void UiBatch::AddPictogram(const SpriteLook& look, Rect r, float scale, const Pa
                 Triangle({x0 + slant, y0}, t, {x1, y0}, t, {x1 - slant, y1}, b);
                 Triangle({x0 + slant, y0}, t, {x1 - slant, y1}, b, {x0, y1}, b);
             };
-            badge(rim, look.iconColor, Mul(look.iconColor, {0.7f, 0.6f, 0.3f, 1}));
-            badge(0, look.color, Mul(look.color, {0.45f, 0.4f, 0.4f, 1}));
+            badge(0, look.iconColor, Mul(look.iconColor, {0.7f, 0.6f, 0.3f, 1}));
+            badge(-rim, look.color, Mul(look.color, {0.45f, 0.4f, 0.4f, 1}));
             const Rect words{r.x + slant, r.y + r.height * 0.04f, r.width - 2 * slant,
                              r.height * 0.7f};
             const float px = words.height * 0.8f, drop = r.height * 0.04f;
@@ -334,9 +335,13 @@ void UiBatch::AddPictogram(const SpriteLook& look, Rect r, float scale, const Pa
                                                 : yard.y + wall + tyre * 0.2f;
                     rect(tx, ty, tyre, tyre, dark, 1e6f);
                 }
+                // A wedge, drawn as a quad like everything else in the list (the renderer and
+                // the dirty rectangles count the list in quads).
                 const Color ramp = col({0.85f, 0.6f, 0.2f, 1});
-                Triangle({cx - u * 0.2f, cy + u * 0.12f}, ramp, {cx + u * 0.2f, cy + u * 0.12f},
-                         ramp, {cx + u * 0.2f, cy - u * 0.1f}, ramp);
+                const Vec2 low{cx - u * 0.2f, cy + u * 0.12f}, end{cx + u * 0.2f, cy + u * 0.12f};
+                const Vec2 top{cx + u * 0.2f, cy - u * 0.1f};
+                Triangle(low, ramp, end, ramp, top, ramp);
+                Triangle(low, ramp, top, ramp, top, ramp);
                 const Vec2 at[] = {{-0.55f, -0.2f}, {0.45f, 0.22f}, {0.1f, -0.3f}};
                 for (int i = 0; i < 3; ++i)
                     rect(cx + at[i].x * side * 0.6f, cy + at[i].y * u, u * 0.16f, u * 0.1f, cars[i],
@@ -392,6 +397,14 @@ void UiBatch::Object(GameObject& o, int w, int h, const UiState& state) {
         // A held button sinks a little.
         const float d = std::min(rect.width, rect.height) * 0.04f;
         rect = {rect.x + d, rect.y + d, rect.width - 2 * d, rect.height - 2 * d};
+    }
+
+    // The field being typed into stands out with a ring around it.
+    if (auto* field = o.GetComponent<InputField>();
+        field && field->enabled() && state.focused == &o) {
+        const float ring = std::max(3.0f, 7 * s);
+        AddShape({rect.x - ring, rect.y - ring, rect.width + 2 * ring, rect.height + 2 * ring},
+                 kFocusRing, 14 * s + ring, 0, false);
     }
 
     for (auto* graphic : o.GetComponents<Graphic>()) {
