@@ -175,6 +175,21 @@ TEST_P(SafeLayoutTest, NoControlOfTheMenuIsUnderTheBannerOrOffTheScreen) {
     EXPECT_GT(CheckControls(popup, screen), 0);
 }
 
+// The dialogs over the main menu stand clear of its logo, so none cuts through it.
+TEST_P(SafeLayoutTest, NoDialogCutsThroughTheLogo) {
+    const std::string c = "Menu/Canvas/";
+    const Rect logo = RectTransform::ScreenRectOf(At(c + "MenuPanel/Logo"), screen.w, screen.h);
+    EXPECT_GT(logo.width, 0);
+    for (const char* window :
+         {"SettingsPanel/Window", "ProfilePanel/Window", "AchivementPanel/Window",
+          "ExitPanel/Window", "NotEnoughCoinsPanel/Window", "Rating/rateUs/Window",
+          "DailyReward/dailyRewardPanel/Window",
+          "DailyReward/dailyRewardPanel/rewardPopup/Window"}) {
+        const Rect r = RectTransform::ScreenRectOf(At(c + window), screen.w, screen.h);
+        EXPECT_FALSE(Overlap(r, logo)) << Name(screen) << " " << window;
+    }
+}
+
 TEST_P(SafeLayoutTest, NoControlOfTheBattleNorATouchPadIsUnderTheBannerOrOffTheScreen) {
     world.store.SetInt(keys::CurrentMode, 0);
     world.store.SetInt(keys::CurrentLevel, 0);
