@@ -249,6 +249,20 @@ TEST_F(MenuMarksTest, TheSettingsPanelChoosesTheGraphicsSetting) {
     }
 }
 
+// What a button does is what it says: the double-coins button plays an ad first, and the
+// calendar's third day names the mode it opens.
+TEST_F(MenuMarksTest, ButtonsSayWhatTheyDo) {
+    LoadMenu();
+    EXPECT_EQ(TextOf("DailyReward/dailyRewardPanel/Window/Days/rewardButton_2/RewardLabel"),
+              "WHIRLPOOL");
+    world.store.SetInt(keys::menuStart, 1);
+    world.engine.LoadSceneNow(static_cast<int>(SceneId::Derby));
+    world.Frames(1);
+    EXPECT_EQ(
+        world.At("Derby/Canvas/LevelCompletePanel/X2CoinsBtn/Label").GetComponent<Text>()->text,
+        "WATCH AD: 2X COINS");
+}
+
 // Behind the main menu and the other panels the sweep's shot has the rig, always as far from
 // the row's middle and moving; in the garage the car's own shot has it.
 TEST_F(MenuMarksTest, TheShowroomSweepsBehindEveryPanelButTheGarage) {
