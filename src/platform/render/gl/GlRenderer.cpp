@@ -459,12 +459,9 @@ void GlRenderer::Draw(const DrawList& list) {
             // What the sun sees of the arena, depth only. Faces turned to it write their depth
             // pushed back a little, so a surface does not shade itself.
             g.ShadowTarget(list.shadow.size);
-            // One lookup a pixel on Medium takes the nearest texel; High's four are each a
-            // 2 x 2 filter (linear filtering of a compare texture), for soft edges.
-            glBindTexture(GL_TEXTURE_2D, g.shadowDepth);
-            const GLint filter = list.shadow.taps > 1 ? GL_LINEAR : GL_NEAREST;
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            // Every lookup is a 2 x 2 filter (linear filtering of a compare texture): Medium's
+            // one keeps a shadow's edge from showing the map's texels as steps, High's four
+            // soften it further.
             glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
             glViewport(0, 0, list.shadow.size, list.shadow.size);
             glClear(GL_DEPTH_BUFFER_BIT);
