@@ -6,8 +6,8 @@ namespace ry::texts {
 
 // The name stored when the profile's name field holds one character or none.
 inline constexpr std::string_view Guest = "Guest";
-// The lose panel's reward: a lost level pays nothing, shown as the number it is.
-inline constexpr std::string_view LossReward = "0";
+// The lose panel's reward: a lost level pays nothing.
+inline constexpr std::string_view LossReward = "000";
 
 // The main menu's profile button before a name is saved.
 inline constexpr std::string_view NoNameYet = "SET NAME";
