@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Gui.h"
+#include "platform/ui/SafeArea.h"
 
 namespace ry {
 namespace {
@@ -193,6 +194,8 @@ Routine AdsInappManager::PermitAppOpenAdShow() {
 }
 
 void AdsInappManager::LateUpdate() {
+    // Before the frame is drawn, and for the next frame's presses.
+    SafeArea::Reserve(gameObject().engine(), BannerSpace());
     if ((isWaitingForRewarded || isWaitingForNoAdAvailable) && RewardPanelLeft())
         CancelRewardedWait();
     if (!userGrantedReward) return;

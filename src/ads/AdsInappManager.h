@@ -15,6 +15,7 @@
 #include "platform/device/Device.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/SafeArea.h"
 
 namespace ry {
 
@@ -156,6 +157,12 @@ public:
     // The consent panel opened: banners leave the screen and no full-screen ad starts until
     // it is answered.
     void AskConsent();
+    // The strip at the screen's edge that the banners may cover, in pixels, kept out of the
+    // game's layout (SafeArea) whenever banners may show: banners in use and the consent
+    // answered, whether one is on screen yet or not, so nothing moves when a banner loads and
+    // a hidden banner's place stays empty. The tallest banner of the fall-back chain on each
+    // edge.
+    SafeArea BannerSpace() const;
     // The player's answer (from the consent panel or the settings): the first of a launch
     // starts the networks, a later one that differs is handed to each of them.
     void SetConsent(bool granted);

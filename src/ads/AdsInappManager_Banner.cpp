@@ -1,8 +1,12 @@
 // Banners: AdMob banner 1, its fall-back banner 2, and the Audience Network banner behind
 // both; banner 1 is tried again after 25, 50 and 75 s when Audience Network fails too.
+#include <algorithm>
+#include <cmath>
+
 #include "ads/AdsInappManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/SafeArea.h"
 
 namespace ry {
 namespace {
@@ -10,12 +14,48 @@ namespace {
 constexpr int kMaxBannerRetries = 3;
 constexpr float kBannerRetryStep = 25.0f;
 
+// Density-independent pixels the Audience Network banner of a size covers from its edge.
+float Height(audience::AdSize size) {
+    switch (size) {
+        case audience::AdSize::BannerHeight50:
+            return 50;
+        case audience::AdSize::BannerHeight90:
+            return 90;
+        case audience::AdSize::RectangleHeight250:
+            return 250;
+    }
+    return 50;
+}
+
 }  // namespace
 
+// The networks size banners in density-independent pixels, whatever the screen's pixels.
 admob::AdSize AdsInappManager::BannerSize() const {
     if (!isUsingAdaptiveBanner) return admob::AdSize::Banner();
     const Device& device = GetDevice();
-    return admob::AdSize::AnchoredAdaptive(device.orientation(), device.screenWidth());
+    const auto widthDp = static_cast<int>(
+        std::lround(static_cast<float>(device.screenWidth()) / device.screenDensity()));
+    return admob::AdSize::AnchoredAdaptive(device.orientation(), std::max(widthDp, 1));
+}
+
+SafeArea AdsInappManager::BannerSpace() const {
+    SafeArea area;
+    if (!usingBannerAd || !isConsentAnswered || isAskingConsent) return area;
+    const float density = GetDevice().screenDensity();
+    auto reserve = [&area, density](bool top, float heightDp) {
+        float& edge = top ? area.top : area.bottom;
+        edge = std::max(edge, std::ceil(heightDp * density));
+    };
+    using P = admob::AdPosition;
+    const P a = selectAdmobAdPosition;
+    // A banner in the middle of the screen has no edge to keep clear.
+    if (a != P::Center)
+        reserve(a == P::Top || a == P::TopLeft || a == P::TopRight,
+                static_cast<float>(BannerSize().height));
+    // The Audience Network banner stands behind AdMob's only with adaptive banners.
+    if (isUsingAdaptiveBanner)
+        reserve(FacebookBannerPosition == audience::AdPosition::Top, Height(FacebookBannerSize));
+    return area;
 }
 
 void AdsInappManager::RequestAdmobBanner() {

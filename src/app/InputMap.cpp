@@ -16,7 +16,7 @@ std::vector<std::string> Names(const ContentNode& list) {
 
 InputMap ReadInputMap(ContentLibrary& content) {
     const ContentNode root = content.Get("input");
-    return {Names(root["back"]), Names(root["fire"]), Names(root["camera"])};
+    return {Names(root["fire"]), Names(root["camera"])};
 }
 
 }  // namespace ry

@@ -1,8 +1,8 @@
 #pragma once
 // What the player's keys, pads and controller press on the screen, by button name
-// (assets/content/input.json): Escape, a phone's back button and the controller's B and Start
-// press the first usable button of `back`, in its order, the way out the screen offers, the
-// nearest first; Space and the controller's A press `fire`, C and Y press `camera`.
+// (assets/content/input.json): Space and the controller's A press `fire`, C and Y press
+// `camera`. Escape, a phone's back button and the controller's B and Start take the way out
+// the screen offers, which each screen's content marks (WayOut, UI::Back).
 #include <string>
 #include <vector>
 
@@ -11,7 +11,6 @@ namespace ry {
 class ContentLibrary;
 
 struct InputMap {
-    std::vector<std::string> back;
     std::vector<std::string> fire;
     std::vector<std::string> camera;
 };

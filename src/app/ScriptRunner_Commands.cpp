@@ -20,6 +20,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/WayOut.h"
 
 namespace ry {
 namespace {
@@ -128,6 +129,14 @@ void ScriptRunner::AddBuiltins() {
                 if (button) PressWidget(engine_, *button);
             });
         }
+        RunFrames(1);
+    });
+
+    // What Escape or a phone's back button does, from what shows in the frame it runs.
+    AddCommand("back", "back", [this](ScriptArgs& a) {
+        a.End();
+        RequireRunning();
+        engine_.QueueInput([this] { UI::Back(engine_); });
         RunFrames(1);
     });
 

@@ -31,6 +31,12 @@ GarageDef LoadGarage(ContentLibrary& content) {
     def.look.stage = look["stage"].Color();
     def.look.stageHeight = look["stage_height"].Float(0, 2);
     def.look.shade = look["shade"].Color();
+    const ContentNode backdrop = showroom["backdrop"];
+    def.backdrop.radius = backdrop["radius"].Float(1, 500);
+    def.backdrop.height = backdrop["height"].Float(-50, 100);
+    def.backdrop.sweep = backdrop["sweep"].Float(0, 3.2f);
+    def.backdrop.period = backdrop["period"].Float(1, 3600);
+    def.backdrop.aimHeight = backdrop["aim_height"].Float(-10, 50);
 
     const ContentNode cars = root["cars"];
     // Car i of the showroom is car i of the battle: the stored "CurrentCar" means both.

@@ -36,10 +36,20 @@ struct ShowroomLookDef {
     Color shade{};             // the contact shade under each car (its alpha: how dark)
 };
 
+// The shot behind the menu's panels: a sweep across the row of cars (ShowroomBackdrop).
+struct BackdropDef {
+    float radius = 24;
+    float height = 6;
+    float sweep = 0.4f;   // radians either side
+    float period = 40;    // seconds
+    float aimHeight = 1;  // metres above the floor the shot looks at
+};
+
 struct GarageDef {
     float spacing = 14;   // metres between neighbouring cars on the showroom floor
     Vec3 cameraOffset{};  // where each car's camera stands, from the car
     ShowroomLookDef look;
+    BackdropDef backdrop;
     std::string engineClip;  // what a car's own audio source plays while it is on display
     float engineVolume = 1;
     float confettiSeconds = 2;

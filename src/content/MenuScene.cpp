@@ -11,6 +11,7 @@
 #include "content/PromoSetup.h"
 #include "content/RetentionPanels.h"
 #include "content/Scenes.h"
+#include "content/ShowroomBackdrop.h"
 #include "content/UiBuilder.h"
 #include "frontend/LsDisabler.h"
 #include "frontend/MenuManager.h"
@@ -69,6 +70,7 @@ constexpr std::pair<const char*, Plain> kPlainOperations[] = {
     {"CloseProfilePanel", &MenuManager::CloseProfilePanel},
     {"ToggleMale", &MenuManager::ToggleMale},
     {"ToggleFemale", &MenuManager::ToggleFemale},
+    {"ShowModeLockedHint", &MenuManager::ShowModeLockedHint},
 };
 
 UiOperations MenuOperations(MenuManager* menu) {
@@ -76,6 +78,7 @@ UiOperations MenuOperations(MenuManager* menu) {
     for (auto [name, fn] : kPlainOperations) ops.Add(name, menu, fn);
     ops.AddInt("ModeSelected", menu, &MenuManager::ModeSelected);
     ops.AddInt("LevelSelected", menu, &MenuManager::LevelSelected);
+    ops.AddInt("GraphicsSetter", menu, &MenuManager::GraphicsSetter);
     ops.AddFloat("MusicSetter", menu, &MenuManager::MusicSetter);
     ops.AddFloat("AudioSetter", menu, &MenuManager::AudioSetter);
     ops.AddBool("AdsConsentSetter", menu, &MenuManager::AdsConsentSetter);
@@ -104,7 +107,19 @@ void WireMenu(MenuManager& m, const UiWiring& w) {
     for (int i = 0; i < kAchievements; ++i) {
         m.AchivementClaimButton[i] = w.Object(NumberedName("AchivementClaimButton", i));
         m.Tick[i] = w.Object(NumberedName("Tick", i));
+        m.AchievementProgressTxt[i] =
+            w.Widget<Text>(NumberedName("AchievementProgressTxt", i), "a text");
+        m.AchievementProgressImg[i] =
+            w.Widget<Image>(NumberedName("AchievementProgressImg", i), "an image");
     }
+    for (int q = 0; q < static_cast<int>(m.GraphicsBtn.size()); ++q)
+        m.GraphicsBtn[q] =
+            &w.Widget<Button>(NumberedName("GraphicsBtn", q), "a button")->gameObject();
+    m.NextCarBtn = &w.Widget<Button>("NextCarBtn", "a button")->gameObject();
+    m.PreviousCarBtn = &w.Widget<Button>("PreviousCarBtn", "a button")->gameObject();
+    m.WhirlPoolLock = &w.Widget<Button>("WhirlPoolLock", "a button")->gameObject();
+    m.ModeLockedHint = w.Object("ModeLockedHint");
+    m.ProfileNameTxt = w.Widget<Text>("ProfileNameTxt", "a text");
     // Every label of the balance, numbered from 0; at least one.
     m.CoinsTxt.push_back(w.Widget<Text>(NumberedName("CoinsTxt", 0), "a text"));
     for (int i = 1; FindNamed(w.root(), NumberedName("CoinsTxt", i)); ++i)
@@ -120,7 +135,8 @@ void WireMenu(MenuManager& m, const UiWiring& w) {
     m.WhirlPoolBtn = &w.Widget<Button>("WhirlPoolBtn", "a button")->gameObject();
     for (int i = 0; i < kLevelsPerMode; ++i) {
         Button* level = w.Widget<Button>(NumberedName("Level", i), "a button");
-        // A level shows open through child 1 and closed through child 2.
+        // A level shows open through child 1 and closed through child 2; a child 3, where
+        // there is one, marks a level won.
         if (level->gameObject().children().size() < 3)
             w.Fail("the level button \"" + level->name() +
                    "\" needs three children: its number, its open look and its closed look");
@@ -217,6 +233,10 @@ void BuildShowroom(Engine& engine, GameObject& root, MenuManager& m, const Garag
         vm->stabilityTxt = w.Widget<Text>("stabilityTxt", "a text");
         vm->powerTxt = w.Widget<Text>("powerTxt", "a text");
         vm->priceTxt = w.Widget<Text>("priceTxt", "a text");
+        vm->damageBar = w.Widget<Image>("damageBar", "an image");
+        vm->accuracyBar = w.Widget<Image>("accuracyBar", "an image");
+        vm->stabilityBar = w.Widget<Image>("stabilityBar", "an image");
+        vm->powerBar = w.Widget<Image>("powerBar", "an image");
         for (int k = 0; k < 2; ++k) {
             GameObject* burst = engine.CreateGameObject(NumberedName("Confetti", k), car);
             burst->transform().localPosition = {0, body.size.y + 1.0f, 0};
@@ -236,6 +256,17 @@ void BuildShowroom(Engine& engine, GameObject& root, MenuManager& m, const Garag
         camera->priority = kIdlePriority;
         m.vCam.push_back(camera);
     }
+    // Behind every other panel the shot sweeps slowly along the row of cars.
+    const BackdropDef& sweep = garage.backdrop;
+    GameObject* wide = engine.CreateGameObject("vCamBackdrop", rig);
+    auto* backdrop = wide->AddComponent<ShowroomBackdrop>();
+    backdrop->garage = m.CSPanel;
+    backdrop->shot = wide->AddComponent<VirtualCamera>();
+    backdrop->target = {garage.spacing * static_cast<float>(kCarCount - 1) / 2, sweep.aimHeight, 0};
+    backdrop->radius = sweep.radius;
+    backdrop->height = sweep.height;
+    backdrop->sweep = sweep.sweep;
+    backdrop->period = sweep.period;
 }
 
 }  // namespace

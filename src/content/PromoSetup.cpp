@@ -84,6 +84,7 @@ Image* BuildCrossPromoIcon(Engine& engine, GameObject& canvas, SceneServices& se
     rect->pivot = Pair(layout["pivot"]);
     rect->anchoredPosition = Pair(layout["position"]);
     rect->sizeDelta = Pair(layout["size"]);
+    rect->safeArea = true;
     auto* image = o->AddComponent<Image>();
     image->preserveAspect = true;
     o->AddComponent<Button>();

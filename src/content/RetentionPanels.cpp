@@ -15,6 +15,7 @@
 #include "platform/fx/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "retention/DailyReward.h"
 #include "retention/Rating.h"
@@ -59,10 +60,16 @@ UiOperations RetentionOperations(DailyReward* dr, Rating* rating) {
     return ops;
 }
 
-// The piece's own object under the canvas, with no rect of its own: its widgets lay out
-// against the whole canvas.
+// The piece's own object under the canvas, spanning the screen's safe area: its widgets lay
+// out against that, clear of the banner.
 GameObject* Piece(Engine& engine, GameObject& canvas, const ContentNode& node) {
-    return engine.CreateGameObject(ObjectName(node["name"]), &canvas);
+    GameObject* piece = engine.CreateGameObject(ObjectName(node["name"]), &canvas);
+    auto* rt = piece->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    rt->safeArea = true;
+    return piece;
 }
 
 void WireCalendar(DailyReward& dr, const ContentNode& node, GameObject& root) {
@@ -86,10 +93,16 @@ void WireCalendar(DailyReward& dr, const ContentNode& node, GameObject& root) {
 
     const UiWiring w(node, root);
     for (int d = 0; d < kDays; ++d) {
-        // A day button only shows its day's state; a press on it does nothing.
+        // The day that is due claims it as CLAIM does; the calendar lets only that one be
+        // pressed, and a day that cannot be pressed looks as its state says, not washed out.
         GameObject& day =
             w.Widget<Image>(NumberedName("rewardButton", d), "an image")->gameObject();
-        dr.rewardButtons.push_back(day.AddComponent<Button>());
+        auto* button = day.AddComponent<Button>();
+        button->transition = Selectable::Transition::None;
+        button->onClick.AddListener([r = Ref<DailyReward>(&dr)] {
+            if (DailyReward* p = r.get()) p->ClaimReward();
+        });
+        dr.rewardButtons.push_back(button);
         if (dr.shiningSlideOnAvailable) day.AddComponent<ShineEffect>();
         dr.collectedObjects.push_back(w.Object(NumberedName("collectedObject", d)));
     }

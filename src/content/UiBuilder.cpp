@@ -17,6 +17,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/WayOut.h"
 
 namespace ry {
 namespace {
@@ -252,6 +253,18 @@ GameObject* UiBuilder::Widget(GameObject& parent, const ContentNode& node, Vec2 
         field->SetTextWithoutNotify(in.StringOr("text", ""));
         if (in.Has("on_change")) field->onValueChanged.AddListener(ops.String(in["on_change"]));
         if (in.Has("on_end_edit")) field->onEndEdit.AddListener(ops.String(in["on_end_edit"]));
+    }
+    if (node.Has("back")) {
+        const ContentNode back = node["back"];
+        auto* mark = o->AddComponent<WayOut>();
+        if (back.IsBool()) {
+            mark->kind = back.Bool() ? WayOut::Kind::Press : WayOut::Kind::Nothing;
+            if (back.Bool() && !node.Has("button"))
+                back.Fail("only a button is pressed by back (a panel names its way out)");
+        } else {
+            mark->kind = WayOut::Kind::Run;
+            mark->run = ops.Click(back);
+        }
     }
     if (node.Has("label")) {
         if (!node.Has("button") && !node.Has("toggle"))

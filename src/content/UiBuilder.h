@@ -7,9 +7,15 @@
 //
 // A widget in the file:
 //   { "name": "PlayBtn", "rect": [x, y, w, h], "anchor": "center", "active": true,
+//     "safe_area": true,  (right under a canvas: laid out, with all under it, in the screen's
+//                          safe area, clear of the banner; RectTransform.h)
 //     "image":  { "sprite": "ui/btn", "color": "#RRGGBB", "fill": 1, "raycast": true },
 //     "text":   { "text": "PLAY", "font": "button" | 44, "color": "#FFFFFF" },
 //     "button": "PlayBtn" | { "op": "ModeSelected", "arg": 1 },
+//     "back":   true | "ClosePanel" | { "op": ..., "arg": N } | false,
+//               (what a phone's back button does while this is the topmost mark on screen:
+//               true presses this widget's button; an operation is a panel's own way out;
+//               false: a panel with no way out, back does nothing while it shows)
 //     "label":  { "text": ..., "font": ... },            (a button's caption)
 //     "slider": { "min": 0, "max": 1, "value": 1, "on_change": "MusicSetter" },
 //     "toggle": { "on": false, "on_change": "..." },

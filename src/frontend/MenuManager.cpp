@@ -4,12 +4,14 @@
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "crosspromo/CrossPromo.h"
+#include "frontend/GraphicsManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/fx/Animator.h"
 #include "platform/sound/AudioListener.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "progress/Keys.h"
@@ -49,6 +51,7 @@ void MenuManager::Start() {
     ModeUnlocked();
     RefreshTotalCount();
     ButtonsUnlockCheck();
+    RefreshProfileName();
     soundManager = FindObjectOfType<SoundManager>();
     musicManager = FindObjectOfType<MusicManager>();
     if (musicManager) {
@@ -56,6 +59,14 @@ void MenuManager::Start() {
         musicManager->MenuSound();
     }
     if (Prefs().GetInt(keys::RewardedClose, 0) == 1) SetActive(RewardedCloseButton, false);
+}
+
+bool MenuManager::MainMenuShowsAlone() const {
+    if (!MenuPanel || !MenuPanel->activeInHierarchy()) return false;
+    for (const Ref<GameObject>& over : {LoadingPanel, ExitPanel, NotEnoughCoinsPanel, SettingsPanel,
+                                        AchivementPanel, ProfilePanel})
+        if (over && over->activeInHierarchy()) return false;
+    return true;
 }
 
 void MenuManager::Click() {
@@ -168,6 +179,7 @@ void MenuManager::AcceptExit() {
 // --- settings -----------------------------------------------------------------------------------
 
 void MenuManager::OpenSettings() {
+    RefreshGraphicsButtons();
     SetActive(SettingsPanel, true);
     Click();
     CrossPromo::HideCrossPromotionIcon();
@@ -203,6 +215,25 @@ void MenuManager::AdsConsentSetter(bool personalised) {
     Prefs().SetInt(keys::AdsConsent, personalised ? keys::kConsentGiven : keys::kConsentRefused);
     if (AdsInappManager::instance) AdsInappManager::instance->SetConsent(personalised);
     Click();
+}
+
+void MenuManager::GraphicsSetter(int quality) {
+    if (quality < 0 || quality > static_cast<int>(GraphicsQuality::High)) return;
+    GraphicsManager::SetQuality(static_cast<GraphicsQuality>(quality));
+    RefreshGraphicsButtons();
+    Click();
+}
+
+void MenuManager::DrawChoice(const Ref<GameObject>& button, bool lit) {
+    constexpr Color kLit{1, 1, 1, 1};
+    constexpr Color kDim{0.55f, 0.55f, 0.55f, 0.45f};
+    if (auto* image = button ? button->GetComponent<Image>() : nullptr)
+        image->color = lit ? kLit : kDim;
+}
+
+void MenuManager::RefreshGraphicsButtons() {
+    const auto shown = static_cast<std::size_t>(GraphicsManager::CurrentQuality());
+    for (std::size_t q = 0; q < GraphicsBtn.size(); ++q) DrawChoice(GraphicsBtn[q], q == shown);
 }
 
 // --- outward links ------------------------------------------------------------------------------

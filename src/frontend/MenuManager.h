@@ -69,6 +69,20 @@ public:
     Ref<Image> DerbyModeImg;
     Ref<Image> WhirlPoolModeImg;
 
+    // What the menu shows beyond its controller's fields, so that no mark misleads: the
+    // garage's arrows, dimmed where they lead nowhere; over the second mode's card while it is
+    // closed, a padlock whose press shows how it opens (the hint); the saved name on the main
+    // menu; each achievement's progress toward its goal.
+    Ref<GameObject> NextCarBtn;
+    Ref<GameObject> PreviousCarBtn;
+    Ref<GameObject> WhirlPoolLock;
+    Ref<GameObject> ModeLockedHint;
+    Ref<Text> ProfileNameTxt;
+    std::array<Ref<Text>, 4> AchievementProgressTxt;
+    std::array<Ref<Image>, 4> AchievementProgressImg;
+    // The settings panel's Low, Medium and High, the one in use lit.
+    std::array<Ref<GameObject>, 3> GraphicsBtn;
+
     void Start() override;  // the start-up sequence
 
     // --- navigation, exit, settings, links (MenuManager.cpp) --------------------------------
@@ -85,6 +99,9 @@ public:
     void MusicSetter(float value);
     void AudioSetter(float value);
     void AdsConsentSetter(bool personalised);
+    // The graphics setting, 0 Low to 2 High: stored, and drawn from the next frame on.
+    void GraphicsSetter(int quality);
+    void RefreshGraphicsButtons();
     void MoreGames();
     void RateUs();
     void PrivacyPolicy();
@@ -96,6 +113,8 @@ public:
     void CheckUnlockedLevels();
     void ModeUnlocked();
     void ButtonsUnlockCheck();
+    // A press on the closed mode's padlock: the hint shows for a few seconds.
+    void ShowModeLockedHint();
 
     // --- garage (MenuManager_Garage.cpp) ---------------------------------------------------
     void SetVirualCamera();
@@ -121,14 +140,19 @@ public:
     void CloseProfilePanel();
     void ToggleMale();
     void ToggleFemale();
+    void RefreshProfileName();
+    void RefreshAchievementProgress();
 
     int carIndex() const { return CarIndex; }
+    // The main menu with nothing over it and no step under way.
+    bool MainMenuShowsAlone() const;
 
 private:
     Routine Go_MS();
     Routine Go_LS();
     Routine Go_CS();
     Routine LoadGP();
+    Routine HideModeLockedHint(int shown);
     // The button click; skipped while no sound player exists.
     void Click();
     // Scene references may be missing or short (an author's slip): these skip what is not
@@ -136,10 +160,15 @@ private:
     VehicleManager* CarAt(int index) const;
     void SetCarAudio(int index, bool enabled);
     void SetWhirlPoolInteractable(bool interactable);
+    // The arrow that would leave the row of cars is dimmed.
+    void RefreshArrows();
+    // A button's picture lit (it leads somewhere, or is the choice in use) or dimmed.
+    static void DrawChoice(const Ref<GameObject>& button, bool lit);
 
     Ref<SoundManager> soundManager;
     Ref<MusicManager> musicManager;
     int CarIndex = 0;
+    int hintsShown_ = 0;
 };
 
 }  // namespace ry

@@ -56,6 +56,37 @@ bool Available(const PreferenceStore& prefs, Slot slot) {
     return false;
 }
 
+// How far the player is toward a slot's goal, and the goal, in its own unit.
+struct Progress {
+    int count, goal;
+    std::string_view unit;
+};
+
+Progress ProgressOf(const PreferenceStore& prefs, Slot slot) {
+    // Open levels, the first counted: the goal is all ten open.
+    auto levels = [&prefs](std::string_view key) {
+        return std::clamp(prefs.GetInt(key, 0), 0, kLevelsPerMode - 1) + 1;
+    };
+    switch (slot) {
+        case kAllCars: {
+            int owned = 0;
+            for (int car = 0; car < kCarCount; ++car)
+                owned += prefs.GetInt(keys::Car(car), 0) == keys::kUnlockMarker;
+            return {owned, kCarCount, texts::ProgressCars};
+        }
+        case kAllDerby:
+            return {levels(keys::LevelUnlocked), kLevelsPerMode, texts::ProgressLevels};
+        case kAllWhirlPool:
+            return {levels(keys::LevelUnlockedWhirlPool), kLevelsPerMode, texts::ProgressLevels};
+        case kKiller:
+            return {std::max(prefs.GetInt(keys::KillsCount, 0), 0), kKillsForFourth,
+                    texts::ProgressKills};
+        case kSlots:
+            break;
+    }
+    return {0, 1, {}};
+}
+
 // What the player typed, counted in characters rather than bytes.
 std::size_t Characters(const std::string& text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
@@ -153,6 +184,7 @@ void MenuManager::OpenAchivmentPanel() {
     PreferenceStore& prefs = Prefs();
     for (std::size_t slot = 0; slot < kSlots; ++slot)
         if (prefs.GetInt(kTickCheck[slot], 0) == 1) SetActive(Tick[slot], true);
+    RefreshAchievementProgress();
     CrossPromo::HideCrossPromotionIcon();
     SetActive(AchivementPanel, true);
 }
@@ -161,6 +193,20 @@ void MenuManager::CloseAchivmentPanel() {
     Click();
     CrossPromo::ShowCrossPromotionIcon();
     SetActive(AchivementPanel, false);
+}
+
+// "37 / 100 kills": the count stops at the goal, as the bar does.
+void MenuManager::RefreshAchievementProgress() {
+    PreferenceStore& prefs = Prefs();
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+        const Progress p = ProgressOf(prefs, static_cast<Slot>(slot));
+        const int count = std::min(p.count, p.goal);
+        if (const Ref<Text>& label = AchievementProgressTxt[slot])
+            label->SetText(std::to_string(count) + " / " + std::to_string(p.goal) + " " +
+                           std::string(p.unit));
+        if (const Ref<Image>& bar = AchievementProgressImg[slot])
+            bar->SetFillAmount(static_cast<float>(count) / static_cast<float>(p.goal));
+    }
 }
 
 void MenuManager::RefreshTotalCount() {
@@ -200,6 +246,14 @@ void MenuManager::CloseProfilePanel() {
     prefs.SetString(keys::SaveName, length > kShortestName ? typed : std::string(texts::Guest));
     prefs.Save();
     if (NameInput) NameInput->SetText(prefs.GetString(keys::SaveName));
+    RefreshProfileName();
+}
+
+// The name the profile saved, where the player sees it from the main menu.
+void MenuManager::RefreshProfileName() {
+    if (!ProfileNameTxt) return;
+    const std::string name = Prefs().GetString(keys::SaveName);
+    ProfileNameTxt->SetText(name.empty() ? std::string(texts::NoNameYet) : name);
 }
 
 void MenuManager::ToggleMale() {

@@ -63,6 +63,13 @@ void MenuManager::SetVirualCamera() {
                 static_cast<int>(i) == CarIndex ? kShownCameraPriority : kHiddenCameraPriority;
     if (VehicleManager* car = CarAt(CarIndex)) car->SetVehicleStats();
     RefreshCars();
+    RefreshArrows();
+}
+
+// Dimmed, not disabled: a press still runs the step, which keeps the end car on display.
+void MenuManager::RefreshArrows() {
+    DrawChoice(PreviousCarBtn, CarIndex > 0);
+    DrawChoice(NextCarBtn, CarIndex < kLastCar);
 }
 
 void MenuManager::RefreshCars() {

@@ -1,6 +1,7 @@
 #pragma once
 // A showroom car in the garage: its price, ownership, launcher and the four stats shown as
-// percentages, with the labels they are shown on and the confetti played on a purchase.
+// percentages and bars, with the labels and bars they are shown on and the confetti played on
+// a purchase.
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 namespace ry {
 
+class Image;
 class ParticleEffect;
 class Text;
 
@@ -26,6 +28,11 @@ public:
     Ref<Text> stabilityTxt;
     Ref<Text> powerTxt;
     Ref<Text> priceTxt;
+    // The four stats as bars too, full at 100 (optional: a scene may show the numbers alone).
+    Ref<Image> damageBar;
+    Ref<Image> accuracyBar;
+    Ref<Image> stabilityBar;
+    Ref<Image> powerBar;
     // At least two: index 1 plays first, then index 0.
     std::vector<Ref<ParticleEffect>> Confetti;
 

@@ -9,6 +9,13 @@ inline constexpr std::string_view Guest = "Guest";
 // The lose panel's reward: a lost level pays nothing.
 inline constexpr std::string_view LossReward = "000";
 
+// The main menu's profile button before a name is saved.
+inline constexpr std::string_view NoNameYet = "SET NAME";
+// The unit of each achievement's progress ("37 / 100 kills").
+inline constexpr std::string_view ProgressCars = "cars";
+inline constexpr std::string_view ProgressLevels = "levels open";
+inline constexpr std::string_view ProgressKills = "kills";
+
 // The daily reward popup, one message per reward.
 inline constexpr std::string_view Earned500Coins = "You earned 500 coins";
 inline constexpr std::string_view Earned1000Coins = "You earned 1,000 coins";

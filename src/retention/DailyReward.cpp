@@ -1,5 +1,4 @@
 #include "retention/DailyReward.h"
-#include "progress/SceneId.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,7 +21,9 @@
 #include "platform/ui/Text.h"
 #include "progress/Counters.h"
 #include "progress/Keys.h"
+#include "progress/SceneId.h"
 #include "progress/Texts.h"
+#include "retention/Rating.h"
 
 namespace ry {
 namespace {
@@ -85,6 +86,12 @@ void SetShine(const std::vector<Ref<Button>>& buttons, std::int32_t index, bool 
         if (auto* shine = b->gameObject().GetComponent<ShineEffect>()) shine->SetEnabled(on);
 }
 
+// The star prompt over the menu: the calendar does not open over it by itself.
+bool PromptShows() {
+    const Rating* prompt = FindObjectOfType<Rating>();
+    return prompt && prompt->rateUs && prompt->rateUs->activeInHierarchy();
+}
+
 bool OwnsCar(MenuManager* menu, int car) {
     if (Prefs().GetInt(keys::Car(car), 0) == keys::kUnlockMarker) return true;
     VehicleManager* shown = menu ? At(menu->Cars, car) : nullptr;
@@ -113,6 +120,35 @@ void DailyReward::Start() {
     if (day <= kLastDay && menu) SetActive(menu->RewardedCloseButton, false);
     day = StoredDay();
     CheckReward();
+    StartCoroutine(WatchForReward());
+}
+
+void DailyReward::OnApplicationPause(bool paused) {
+    if (!paused) Recheck();
+}
+
+Routine DailyReward::WatchForReward() {
+    for (;;) {
+        co_await WaitForSecondsRealtime{kRecheckSeconds};
+        Recheck();
+    }
+}
+
+void DailyReward::Recheck() {
+    if (isRewardAvailable) return;
+    day = StoredDay();
+    if (day > kLastDay) return;
+    if (Prefs().HasKey(keys::LastClaim)) {
+        const std::optional<bool> passed = CheckTimeDifference();
+        if (!passed || !*passed) return;
+    }
+    ActivateReward();
+    if (!autoOpenIfAvailable || (dailyRewardPanel && dailyRewardPanel->activeSelf())) return;
+    const MenuManager* menu = FindObjectOfType<MenuManager>();
+    if (menu && menu->MainMenuShowsAlone() && !PromptShows()) {
+        SetActive(dailyRewardPanel, true);
+        MenuExtras(false);
+    }
 }
 
 void DailyReward::OnDestroy() {
@@ -169,6 +205,12 @@ void DailyReward::ActivateReward() {
 void DailyReward::GetDisplay() {
     const std::int32_t count = static_cast<std::int32_t>(rewardButtons.size());
     const bool current = day >= 0 && day <= kLastDay;
+    // Whatever the look, the day that is due is pressed to claim it and the others are no
+    // buttons at all.
+    for (const Ref<Button>& button : rewardButtons)
+        if (button) button->interactable = false;
+    if (current && isRewardAvailable)
+        if (Button* b = At(rewardButtons, day)) b->interactable = true;
     switch (selectIndicatorType) {
         case IndicatorType::Sprite:
             for (std::int32_t b = 0; b < count; ++b)
@@ -191,10 +233,6 @@ void DailyReward::GetDisplay() {
             }
             break;
         case IndicatorType::Interactible:
-            for (const Ref<Button>& button : rewardButtons)
-                if (button) button->interactable = false;
-            if (current && isRewardAvailable)
-                if (Button* b = At(rewardButtons, day)) b->interactable = true;
             break;
         case IndicatorType::EnableObject: {
             for (const Ref<GameObject>& marker : collectedObjects) SetActive(marker, false);

@@ -59,9 +59,14 @@ public:
     bool shiningSlideOnAvailable = false;
 
     static constexpr std::int32_t kLastDay = 6;
+    // How often the open menu looks again whether the next reward has fallen due, in real
+    // seconds: a player who leaves the menu up overnight is offered it in the morning.
+    static constexpr double kRecheckSeconds = 60;
 
     void Start() override;  // the scene-start sequence
     void OnDestroy() override;
+    // Back from the background: a reward may have fallen due while the game was away.
+    void OnApplicationPause(bool paused) override;
 
     void ClaimReward();
     void ClosePanel();
@@ -78,6 +83,10 @@ private:
     // is not a decimal integer (a store edited from outside).
     std::optional<bool> CheckTimeDifference() const;
     void ActivateReward();
+    // Offers the next reward once its period has passed since the scene started waiting;
+    // opens the calendar by itself only over the bare main menu.
+    void Recheck();
+    Routine WatchForReward();
     void GetDisplay();
     // Pays reward `day` (0..6) with its save and returns the popup's message.
     std::string_view PayReward(MenuManager* menu);

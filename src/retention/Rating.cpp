@@ -34,11 +34,13 @@ void Rating::SetStarAnimation(bool on) {
     if (StarAnimator) StarAnimator->SetEnabled(on);
 }
 
+// A prompt the player cannot leave is a trap: its close button shows from the start, and no
+// star is chosen for the player.
 void Rating::OpenRateus() {
     Click();
     SetActive(rateUsButton, false);
-    SetActive(CloseButton, false);
-    for (int s = kFirstStarWithChild; s < kStarCount; ++s) ShowStar(s, Empty);
+    SetActive(CloseButton, true);
+    for (int s = 0; s < kStarCount; ++s) ShowStar(s, Empty);
     SetStarAnimation(true);
     SetActive(rateUs, true);
     // The prompt is drawn over the promotion icon, which stays away until it closes.
@@ -72,8 +74,6 @@ void Rating::CloseRateUs() {
     SetActive(rateUs, false);
     CrossPromo::ShowCrossPromotionIcon();
     SetStarAnimation(true);
-    ShowStar(0, filled);
-    ShowStar(1, filled);
 }
 
 }  // namespace ry

@@ -1,6 +1,7 @@
 #pragma once
-// The rate-us prompt: five stars to tap, then a button to this game's store page. The number
-// of stars only changes what is drawn; it is neither stored nor sent.
+// The rate-us prompt: five stars to tap, then a button to this game's store page, and a close
+// button from the moment it opens. The number of stars only changes what is drawn; it is
+// neither stored nor sent.
 #include <string>
 #include <vector>
 

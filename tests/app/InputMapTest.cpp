@@ -14,7 +14,6 @@ namespace {
 TEST(InputMap, TheShippedFileMapsEveryKindOfPress) {
     ContentLibrary content;
     const InputMap map = ReadInputMap(content);
-    EXPECT_FALSE(map.back.empty());
     EXPECT_EQ(map.fire, std::vector<std::string>{"RocketBtn"});
     EXPECT_EQ(map.camera, std::vector<std::string>{"CameraBtn"});
 }
@@ -40,12 +39,9 @@ TEST_P(BrokenInputMapTest, IsAContentErrorNamingThePlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenInputMapTest,
-    ::testing::Values(
-        Broken{"NoBack", R"({"fire": ["RocketBtn"], "camera": ["CameraBtn"]})", "back"},
-        Broken{"EmptyFire", R"({"back": ["CloseBtn"], "fire": [], "camera": ["CameraBtn"]})",
-               "fire"},
-        Broken{"NameNotAString", R"({"back": [1], "fire": ["RocketBtn"], "camera": ["C"]})",
-               "back[0]"}),
+    ::testing::Values(Broken{"NoCamera", R"({"fire": ["RocketBtn"]})", "camera"},
+                      Broken{"EmptyFire", R"({"fire": [], "camera": ["CameraBtn"]})", "fire"},
+                      Broken{"NameNotAString", R"({"fire": [1], "camera": ["C"]})", "fire[0]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

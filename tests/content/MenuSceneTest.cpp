@@ -206,12 +206,21 @@ TEST_F(MenuSceneTest, EveryButtonOfEveryPanelTakesAPressAtItsCentre) {
                 GameObject& o = button->gameObject();
                 if (&o != shown && !o.IsChildOf(*shown)) continue;
                 ++buttons;
+                // The closed mode's card takes its presses through the padlock over it; the
+                // card itself is checked open, below.
+                if (&o == m.WhirlPoolBtn.get()) continue;
                 test::ExpectPressableAtCentre(s.world.engine, *button, w, h,
                                               shown->name() + "/" + button->name());
             }
             EXPECT_GT(buttons, 0) << shown->name();
             total += buttons;
         }
+        for (GameObject* panel : panels) panel->SetActive(panel == m.MSPanel.get());
+        ASSERT_TRUE(m.WhirlPoolLock->activeInHierarchy()) << "a fresh install's mode is closed";
+        m.WhirlPoolLock->SetActive(false);
+        test::ExpectPressableAtCentre(s.world.engine, *m.WhirlPoolBtn->GetComponent<Button>(), w, h,
+                                      "MSPanel/WhirlPoolBtn, open");
+        m.WhirlPoolLock->SetActive(true);
     }
     // Every button of the canvas belongs to one of the panels above.
     std::function<int(GameObject&)> count = [&](GameObject& o) {
@@ -459,7 +468,10 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "on_change", "not the float"},
         BrokenCase{"LevelWithTwoLooks", "menu", SceneId::Menu,
-                   [](auto& d) { Child(Panel(d, "LSPanel"), "Level_4")["children"].erase(2); },
+                   [](auto& d) {
+                       auto& children = Child(Panel(d, "LSPanel"), "Level_4")["children"];
+                       children.erase(children.begin() + 2, children.end());
+                   },
                    "menu.json: canvases", "\"Level_4\" needs three children"},
         BrokenCase{"TwoNextButtons", "menu", SceneId::Menu,
                    [](auto& d) {

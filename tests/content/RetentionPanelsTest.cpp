@@ -118,6 +118,21 @@ TEST_F(RetentionPanelsTest, AFirstClaimThroughTheButtons) {
     EXPECT_EQ(world.engine.errorCount(), 0);
 }
 
+// The shining day is pressed to claim it, as CLAIM is; the other days are not buttons.
+TEST_F(RetentionPanelsTest, TheDayThatIsDueClaimsIt) {
+    Start();
+    const std::string days = std::string(kWindow) + "/Days/rewardButton_";
+    EXPECT_FALSE(Press(days + "1"));
+    EXPECT_FALSE(world.store.HasKey(keys::PlayerCurrentCoins));
+    ASSERT_TRUE(Press(days + "0"));
+    EXPECT_EQ(world.store.GetInt(keys::PlayerCurrentCoins), 500);
+    EXPECT_EQ(world.store.GetInt(keys::RewardDay), 1);
+    EXPECT_TRUE(At(std::string(kPanel) + "/rewardPopup").activeSelf());
+    EXPECT_FALSE(Press(days + "0"));
+    EXPECT_FALSE(Press(days + "1"));
+    EXPECT_EQ(world.store.GetInt(keys::PlayerCurrentCoins), 500);
+}
+
 TEST_F(RetentionPanelsTest, TheRatePromptThroughTheButtons) {
     Start();
     EXPECT_FALSE(At(kPrompt).activeSelf());
@@ -125,6 +140,14 @@ TEST_F(RetentionPanelsTest, TheRatePromptThroughTheButtons) {
     ASSERT_TRUE(Press("Canvas/MenuPanel/RatePromptBtn"));
     EXPECT_TRUE(At(kPrompt).activeSelf());
     EXPECT_FALSE(At(std::string(kPrompt) + "/rateUsButton").activeSelf());
+    // Its way out is there before any star is tapped, and no star is chosen for the player.
+    EXPECT_TRUE(At(std::string(kPrompt) + "/CloseButton").activeSelf());
+    for (int s = 0; s < 5; ++s)
+        EXPECT_EQ(At(std::string(kPrompt) + "/StarAnimator/Star_" + std::to_string(s))
+                      .GetComponent<Image>()
+                      ->sprite,
+                  panels.rating->Empty)
+            << s;
     EXPECT_TRUE(panels.rating->StarAnimator->enabled());
 
     ASSERT_TRUE(Press(std::string(kPrompt) + "/StarAnimator/Star_2"));

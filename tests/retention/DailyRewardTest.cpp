@@ -77,6 +77,10 @@ protected:
             }
             rewardedClose = w.engine.CreateGameObject("RewardedCloseButton", menuObject);
             menu->RewardedCloseButton = rewardedClose;
+            menu->MenuPanel = w.engine.CreateGameObject("MenuPanel", menuObject);
+            settings = w.engine.CreateGameObject("SettingsPanel", menuObject);
+            settings->SetActive(false);
+            menu->SettingsPanel = settings;
 
             GameObject* root = w.engine.CreateGameObject("DailyReward");
             dr = root->AddComponent<DailyReward>();
@@ -184,6 +188,7 @@ protected:
     DailyReward* dr = nullptr;
     MenuManager* menu = nullptr;
     GameObject* rewardedClose = nullptr;
+    GameObject* settings = nullptr;
     GameObject* panel = nullptr;
     GameObject* claim = nullptr;
     GameObject* close = nullptr;
@@ -501,9 +506,12 @@ TEST_P(DailyRewardLookTest, ButtonsShowTheStateAtStartAndRightAfterAClaim) {
     Claimed(2, kDay - 2 * 24 * kHour);
     Build([&c](DailyReward& d) { d.selectIndicatorType = c.type; });
     EXPECT_EQ(Look(c.type), c.claimable);
+    // Whatever the look, only the day that is due can be pressed.
+    EXPECT_EQ(Look(IT::Interactible), "--I----");
 
     dr->ClaimReward();
     EXPECT_EQ(Look(c.type), c.claimed);
+    EXPECT_EQ(Look(IT::Interactible), "-------");
     for (int d = 0; d < 7; ++d) EXPECT_FALSE(Shining(d)) << d;
 
     Build([&c](DailyReward& d) { d.selectIndicatorType = c.type; });
@@ -540,6 +548,74 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DailyRewardTest, WithoutTheShineOptionTheShineIsLeftAlone) {
     Build([](DailyReward& d) { d.shiningSlideOnAvailable = false; });
     for (int d = 0; d < 7; ++d) EXPECT_TRUE(Shining(d));
+}
+
+// --- a reward that falls due while the game is open ------------------------------------------
+
+// Waiting at 12:00 for the next reward, due at 13:00.
+class DailyRewardDueLaterTest : public DailyRewardTest {
+protected:
+    void SetUp() override {
+        DailyRewardTest::SetUp();
+        Claimed(1, kDay + 12 * kHour - 23 * kHour);
+        Build();
+        ASSERT_FALSE(dr->rewardAvailable());
+        ASSERT_FALSE(panel->activeSelf());
+    }
+};
+
+TEST_F(DailyRewardDueLaterTest, TheOpenMenuLooksAgainOnceAMinuteAndOpensTheCalendar) {
+    w.device.AdvanceClock(kHour);
+    w.Wait(58.5);
+    EXPECT_FALSE(dr->rewardAvailable());
+    w.Wait(1.5);
+    EXPECT_TRUE(dr->rewardAvailable());
+    EXPECT_EQ(dr->day, 1);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(claim->activeSelf());
+    EXPECT_FALSE(close->activeSelf());
+    EXPECT_EQ(Look(IT::Sprite), "CALLLLL");
+    EXPECT_TRUE(Shining(1));
+
+    dr->ClaimReward();
+    EXPECT_EQ(w.store.GetInt(keys::PlayerCurrentCoins), 1000);
+    EXPECT_EQ(w.store.GetInt(keys::RewardDay), 2);
+}
+
+TEST_F(DailyRewardDueLaterTest, OverAnotherPanelTheRewardWaitsForTheCalendarButton) {
+    settings->SetActive(true);
+    w.device.AdvanceClock(kHour);
+    w.Wait(60.5);
+    EXPECT_TRUE(dr->rewardAvailable());
+    EXPECT_FALSE(panel->activeSelf());
+    DailyReward::ShowDailyRewardPanel();
+    EXPECT_TRUE(claim->activeSelf());
+    // Offered once: later looks leave the calendar as the player left it.
+    dr->ClosePanel();
+    settings->SetActive(false);
+    w.Wait(60.5);
+    EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST_F(DailyRewardDueLaterTest, ComingBackFromTheBackgroundLooksAtOnce) {
+    w.engine.SetApplicationPaused(true);
+    w.device.AdvanceClock(8 * kHour);
+    w.Frames(1);
+    EXPECT_FALSE(dr->rewardAvailable());
+    w.engine.SetApplicationPaused(false);
+    w.Frames(1);
+    EXPECT_TRUE(dr->rewardAvailable());
+    EXPECT_TRUE(panel->activeSelf());
+}
+
+TEST_F(DailyRewardDueLaterTest, BeforeItsTimeNoLookOffersIt) {
+    w.device.AdvanceClock(kHour - 120);
+    w.engine.SetApplicationPaused(true);
+    w.engine.SetApplicationPaused(false);
+    w.Wait(60.5);
+    EXPECT_FALSE(dr->rewardAvailable());
+    EXPECT_FALSE(claim->activeSelf());
+    EXPECT_TRUE(close->activeSelf());
 }
 
 // --- the panel ----------------------------------------------------------------------------

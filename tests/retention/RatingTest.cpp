@@ -82,14 +82,13 @@ protected:
     GameObject* closeButton = nullptr;
 };
 
-TEST_F(RatingTest, OpeningInvitesARatingWithoutButtons) {
+TEST_F(RatingTest, OpeningInvitesARatingWithNoStarChosenAndAWayOut) {
     rating->OpenRateus();
 
     EXPECT_TRUE(popup->activeSelf());
     EXPECT_FALSE(rateButton->activeSelf());
-    EXPECT_FALSE(closeButton->activeSelf());
-    // The first two stars keep what the scene drew until a first close.
-    EXPECT_EQ(Stars(), "SSEEE");
+    EXPECT_TRUE(closeButton->activeSelf());
+    EXPECT_EQ(Stars(), "EEEEE");
     EXPECT_TRUE(animation->enabled());
     EXPECT_TRUE(animation->isPlaying());
     EXPECT_EQ(Clicks(), 1);
@@ -113,7 +112,8 @@ TEST_P(RatingTapTest, ATapFillsTheStarsUpToItAndShowsTheButtons) {
     EXPECT_EQ(Stars(), c.stars);
     EXPECT_EQ(Glows(), "---");
     EXPECT_EQ(rateButton->activeSelf(), c.buttons);
-    EXPECT_EQ(closeButton->activeSelf(), c.buttons);
+    // The way out never goes, whatever is tapped.
+    EXPECT_TRUE(closeButton->activeSelf());
     EXPECT_FALSE(animation->enabled());
     EXPECT_EQ(tween->playCount(), 1);
     EXPECT_EQ(Clicks(), 0);
@@ -132,7 +132,7 @@ TEST_F(RatingTest, ALowerTapAfterAHigherOneEmptiesTheStarsAbove) {
     EXPECT_EQ(tween->playCount(), 2);
 }
 
-TEST_F(RatingTest, ClosingLeavesTwoStarsFilledForTheNextOpening) {
+TEST_F(RatingTest, ClosingLeavesNoStarChosenForTheNextOpening) {
     rating->OpenRateus();
     rating->StarSelected(4);
     w.engine.events().Clear();
@@ -140,11 +140,12 @@ TEST_F(RatingTest, ClosingLeavesTwoStarsFilledForTheNextOpening) {
     rating->CloseRateUs();
     EXPECT_FALSE(popup->activeSelf());
     EXPECT_TRUE(animation->enabled());
-    EXPECT_EQ(Stars(), "FFFFF");
     EXPECT_EQ(Clicks(), 1);
 
     rating->OpenRateus();
-    EXPECT_EQ(Stars(), "FFEEE");
+    EXPECT_EQ(Stars(), "EEEEE");
+    EXPECT_FALSE(rateButton->activeSelf());
+    EXPECT_TRUE(closeButton->activeSelf());
 }
 
 TEST_F(RatingTest, RateUsWithoutAnAdManagerOnlyClicks) {

@@ -20,7 +20,6 @@ constexpr double kDueEpsilon = 1e-6;
 // What the sandbox draws for its own ads in a window: a banner strip and a full-screen card.
 constexpr const char* kBannerTexture = "AdSandboxBanner";
 constexpr const char* kFullScreenTexture = "AdSandboxFullScreen";
-constexpr float kBannerHeight = 50;
 
 }  // namespace
 
@@ -143,18 +142,43 @@ std::vector<AdSandbox::OnScreen> AdSandbox::Banners() const {
     return out;
 }
 
+std::vector<Rect> AdSandbox::BannerRects() const {
+    std::vector<Rect> out;
+    if (!gameObject().engine().hasDevice()) return out;
+    const Device& device = gameObject().engine().device();
+    const auto height = static_cast<float>(device.screenHeight());
+    const float density = device.screenDensity();
+    // As the networks anchor them: inside the screen's safe area, clear of a notch.
+    const auto& inset = device.safeArea();
+    const auto left = static_cast<float>(inset.left);
+    const float width =
+        std::max(0.0f, static_cast<float>(device.screenWidth() - inset.left - inset.right));
+    // Two banners on one edge at once show as two strips.
+    float stacked[2] = {static_cast<float>(inset.top), static_cast<float>(inset.bottom)};
+    for (const auto& b : banners_) {
+        const auto ad = b.lock();
+        if (!ad || !ad->onScreen || ad->gone) continue;
+        const float w = ad->widthDp > 0 ? std::min(width, std::ceil(ad->widthDp * density)) : width;
+        const float h = std::min(height, std::ceil(ad->heightDp * density));
+        const float x = left + (ad->along < 0   ? 0
+                                : ad->along > 0 ? width - w
+                                                : std::floor((width - w) / 2));
+        float& edge = stacked[ad->atTop ? 0 : 1];
+        const float y = ad->atTop ? edge : height - edge - h;
+        edge += h;
+        out.push_back({x, std::clamp(y, 0.0f, std::max(0.0f, height - h)), w, h});
+    }
+    return out;
+}
+
 void AdSandbox::OnGUI() {
     if (!gameObject().engine().hasDevice()) return;
+    for (const Rect& r : BannerRects()) GUI::DrawTexture(r, kBannerTexture);
+    if (FullScreenAds().empty()) return;
     const Device& device = gameObject().engine().device();
-    const auto width = static_cast<float>(device.screenWidth());
-    const auto height = static_cast<float>(device.screenHeight());
-    // Stacked up from the bottom edge: two banners on screen at once show as two strips.
-    const std::size_t banners = Banners().size();
-    for (std::size_t i = 0; i < banners; ++i) {
-        const float y = height - kBannerHeight * static_cast<float>(i + 1);
-        GUI::DrawTexture({0, std::max(0.0f, y), width, kBannerHeight}, kBannerTexture);
-    }
-    if (!FullScreenAds().empty()) GUI::DrawTexture({0, 0, width, height}, kFullScreenTexture);
+    GUI::DrawTexture(
+        {0, 0, static_cast<float>(device.screenWidth()), static_cast<float>(device.screenHeight())},
+        kFullScreenTexture);
 }
 
 }  // namespace ry

@@ -16,6 +16,7 @@
 
 #include "platform/adsdk/AdNetworks.h"
 #include "platform/adsdk/SandboxSettings.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
 namespace ry {
@@ -44,6 +45,10 @@ public:
     std::vector<OnScreen> FullScreenAds() const;
     // Banners on screen (loaded, shown, neither hidden nor thrown away).
     std::vector<OnScreen> Banners() const;
+    // Where they are drawn on the device's screen, in pixels, in the same order: each at its
+    // size in density-independent pixels times the device's density, on its edge, banners on
+    // one edge stacked from it.
+    std::vector<Rect> BannerRects() const;
     // Ends the newest full-screen ad now with this outcome (Failed: it reports a failure to
     // present). False when none is on screen.
     bool EndNewestAd(ShowOutcome outcome);
@@ -113,6 +118,11 @@ struct AdSandbox::AdState {
     bool gone = false;    // destroyed or disposed
     bool onScreen = false;
     std::uint64_t showToken = 0;
+    // Banners: the size in density-independent pixels (a width of 0 spans the screen), the
+    // edge they stand on and where along it (-1 left, 0 centred, 1 right).
+    float widthDp = 0, heightDp = 50;
+    bool atTop = false;
+    int along = 0;
     // How the ad reports the end of its time on screen.
     std::function<void(ShowOutcome)> end;
 };

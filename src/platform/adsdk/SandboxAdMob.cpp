@@ -84,7 +84,16 @@ protected:
 
 class Banner final : public admob::BannerView, SandboxAd {
 public:
-    Banner(AdSandbox& sandbox, std::string id) : SandboxAd(sandbox, AdFormatKind::Banner, id) {
+    Banner(AdSandbox& sandbox, std::string id, admob::AdSize size, admob::AdPosition position)
+        : SandboxAd(sandbox, AdFormatKind::Banner, id) {
+        using P = admob::AdPosition;
+        // An adaptive banner spans the width it was made for; a fixed one keeps its own.
+        state_->widthDp = static_cast<float>(size.width);
+        state_->heightDp = static_cast<float>(size.height);
+        state_->atTop = position == P::Top || position == P::TopLeft || position == P::TopRight;
+        state_->along = position == P::TopLeft || position == P::BottomLeft     ? -1
+                        : position == P::TopRight || position == P::BottomRight ? 1
+                                                                                : 0;
         sandbox.AddBanner(state_);
     }
     void LoadAd(const admob::AdRequest&) override {
@@ -207,8 +216,8 @@ void AdSandbox::AdMobImpl::Initialize(
 }
 
 std::unique_ptr<admob::BannerView> AdSandbox::AdMobImpl::CreateBannerView(
-    std::string adUnitId, admob::AdSize /*size*/, admob::AdPosition /*position*/) {
-    return std::make_unique<Banner>(s_, std::move(adUnitId));
+    std::string adUnitId, admob::AdSize size, admob::AdPosition position) {
+    return std::make_unique<Banner>(s_, std::move(adUnitId), size, position);
 }
 
 std::unique_ptr<admob::InterstitialAd> AdSandbox::AdMobImpl::CreateInterstitialAd(
@@ -239,10 +248,11 @@ void AdSandbox::AdMobImpl::LoadAppOpenAd(std::string adUnitId, ScreenOrientation
 }
 
 admob::AdSize admob::AdSize::AnchoredAdaptive(ScreenOrientation orientation, int width) {
-    // Anchored adaptive banners are a little taller on wide screens and in portrait.
+    // The full width asked for; 50 high on a landscape phone, the least an anchored adaptive
+    // banner is, and up to 90 on a wide portrait screen.
     const bool portrait = orientation == ScreenOrientation::Portrait ||
                           orientation == ScreenOrientation::PortraitUpsideDown;
-    const int height = std::clamp(width / (portrait ? 6 : 10), 50, portrait ? 90 : 60);
+    const int height = portrait ? std::clamp(width / 6, 50, 90) : 50;
     return {width, height, true};
 }
 

@@ -81,12 +81,26 @@ protected:
 
 class Banner final : public SandboxAd<audience::AdView> {
 public:
-    Banner(AdSandbox& sandbox, std::string id)
+    Banner(AdSandbox& sandbox, std::string id, audience::AdSize size)
         : SandboxAd(sandbox, AdFormatKind::Banner, std::move(id)) {
+        // The two banner heights span the screen; the rectangle is 300 by 250.
+        switch (size) {
+            case audience::AdSize::BannerHeight50:
+                state_->heightDp = 50;
+                break;
+            case audience::AdSize::BannerHeight90:
+                state_->heightDp = 90;
+                break;
+            case audience::AdSize::RectangleHeight250:
+                state_->widthDp = 300;
+                state_->heightDp = 250;
+                break;
+        }
         sandbox.AddBanner(state_);
     }
-    void Show(audience::AdPosition /*position*/) override {
+    void Show(audience::AdPosition position) override {
         if (!state_->loaded || state_->gone || state_->onScreen) return;
+        state_->atTop = position == audience::AdPosition::Top;
         state_->onScreen = true;
         Emit("show");
         After(0, [this] { Fire(onImpression); });
@@ -154,8 +168,8 @@ void AdSandbox::AudienceImpl::Initialize(bool consent) {
 }
 
 std::unique_ptr<audience::AdView> AdSandbox::AudienceImpl::CreateAdView(std::string placementId,
-                                                                        audience::AdSize /*size*/) {
-    return std::make_unique<Banner>(s_, std::move(placementId));
+                                                                        audience::AdSize size) {
+    return std::make_unique<Banner>(s_, std::move(placementId), size);
 }
 
 std::unique_ptr<audience::InterstitialAd> AdSandbox::AudienceImpl::CreateInterstitialAd(

@@ -69,6 +69,7 @@ public:
     bool IsObject() const { return value_->is_object(); }
     bool IsString() const { return value_->is_string(); }
     bool IsNumber() const { return value_->is_number(); }
+    bool IsBool() const { return value_->is_boolean(); }
 
     // 32-bit integers; 5.0 and 1e3 count as integers, 2.5 does not.
     int Int() const;

@@ -1,5 +1,6 @@
 #include "platform/device/Device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -74,6 +75,13 @@ ScreenOrientation Device::orientation() const {
 void Device::Vibrate() {
     events_.Emit({{"event", "vibrate"}});
     DoVibrate();
+}
+
+float Device::screenDensity() const {
+    constexpr float kBaseDpi = 160;
+    if (settings_.screenDpi) return static_cast<float>(*settings_.screenDpi) / kBaseDpi;
+    if (reportedDpi_ > 0) return std::max(1.0f, reportedDpi_ / kBaseDpi);
+    return 1;
 }
 
 void Device::SetScreenSize(int width, int height) {

@@ -48,6 +48,13 @@ public:
     const DeviceSettings::Insets& safeArea() const { return settings_.safeArea; }
     // Landscape when the screen is at least as wide as it is high.
     ScreenOrientation orientation() const;
+    // Screen pixels per density-independent pixel (a 160th of an inch), the unit ad banners
+    // are sized in: the configured dpi / 160; else the dpi the platform reports of its display
+    // / 160, never below 1 (a desktop monitor's 96 dpi would make a banner smaller than any
+    // phone shows it); else 1.
+    float screenDensity() const;
+    // The platform's display dpi (the window's, as SDL tells it); 0 or less: unknown.
+    void SetScreenDpi(float dpi) { reportedDpi_ = dpi; }
 
     void Vibrate();
     // Takes effect as the new screen size at once; width and height must be positive
@@ -84,6 +91,7 @@ private:
     double clockFraction_ = 0;  // real seconds not yet added to clockBase_, below one
     bool fullScreen_ = true;
     bool quitRequested_ = false;
+    float reportedDpi_ = 0;
 };
 
 }  // namespace ry

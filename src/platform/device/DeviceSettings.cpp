@@ -95,6 +95,8 @@ DeviceSettings ReadDeviceSettings(const json& config, DeviceSettings base) {
                 static_cast<int>(ReadInteger(config, "systemMemorySize", 1, 1048576));
     }
     if (config.contains("clock")) s.clock = ReadInteger(config, "clock", 0, 253402300799);
+    if (config.contains("screenDpi"))
+        s.screenDpi = static_cast<int>(ReadInteger(config, "screenDpi", 60, 1000));
     if (config.contains("safeArea")) {
         const json& value = config.at("safeArea");
         if (!value.is_array() || value.size() != 4)

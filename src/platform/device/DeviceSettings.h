@@ -21,6 +21,9 @@ struct DeviceSettings {
     // physical memory. Fixed by default so that runs do not depend on the machine.
     std::optional<int> systemMemorySize = 4096;
     std::optional<std::int64_t> clock;  // fixed start of the device clock, UTC seconds
+    // The screen's dots per inch, as a phone reports them; empty: what the platform's display
+    // reports (Device::SetScreenDpi), else 160.
+    std::optional<int> screenDpi;
     // Pixels in from each edge that a notch or a system bar may cover.
     struct Insets {
         int left = 0, top = 0, right = 0, bottom = 0;
@@ -34,6 +37,7 @@ struct DeviceSettings {
 //   "screenWidth", "screenHeight": pixels, 1..16384
 //   "systemMemorySize": megabytes, 1..1048576, or "system" for the host's memory
 //   "clock": UTC seconds, 0..253402300799 (the end of year 9999)
+//   "screenDpi": dots per inch, 60..1000
 //   "safeArea": [left, top, right, bottom], pixels 0..4096 each
 // A bad value throws std::runtime_error naming the key and what is wrong with it.
 DeviceSettings ReadDeviceSettings(const nlohmann::json& config, DeviceSettings base = {});

@@ -23,7 +23,11 @@ class ContentNode;
 // optional border and a text icon drawn over it.
 // `EdgeShade` darkens the rectangle's rim toward its edges and leaves its middle untouched (a
 // vignette that costs no blending over most of the screen).
-enum class SpriteShape { Rect, Rounded, Circle, EdgeShade };
+// The pictures drawn from shapes: `Padlock` a padlock (its body in `color`, its shackle in
+// `iconColor`) in the middle of the rectangle; `Logo` the game's badge with `icon` as its
+// lettering; `ArenaYard` and `ArenaBowl` a card (the rounded shape in `color`) with a map of
+// the square yard or of the round bowl below its top third, where the card's name leaves room.
+enum class SpriteShape { Rect, Rounded, Circle, EdgeShade, Padlock, Logo, ArenaYard, ArenaBowl };
 
 struct SpriteLook {
     SpriteShape shape = SpriteShape::Rect;

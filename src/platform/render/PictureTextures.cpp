@@ -1,5 +1,6 @@
 #include "platform/render/PictureTextures.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ry {
@@ -19,20 +20,21 @@ bool PictureTextures::Clear() {
     return any;
 }
 
-bool PictureTextures::Sync(const ImageCache* cache) {
+bool PictureTextures::Sync(const ImageCache* cache, std::span<const UiPictureRun> shown) {
     if (!cache) {
         cache_ = nullptr;
         return Clear();
     }
-    if (cache == cache_ && cache->revision() == revision_) return false;
     // Another cache's stamps mean nothing here.
     bool changed = cache != cache_ && Clear();
     cache_ = cache;
-    revision_ = cache->revision();
 
     const auto& pictures = cache->pictures();
+    auto isShown = [&](std::string_view id) {
+        return std::ranges::any_of(shown, [&](const UiPictureRun& r) { return r.sprite == id; });
+    };
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (pictures.contains(it->first)) {
+        if (isShown(it->first) && pictures.contains(it->first)) {
             ++it;
             continue;
         }
@@ -40,11 +42,14 @@ bool PictureTextures::Sync(const ImageCache* cache) {
         it = textures_.erase(it);
         changed = true;
     }
-    for (const auto& [id, placed] : pictures) {
-        auto it = textures_.find(id);
-        if (it != textures_.end() && it->second.stamp == placed.stamp) continue;
+    for (const UiPictureRun& run : shown) {
+        const auto placed = pictures.find(run.sprite);
+        if (placed == pictures.end()) continue;
+        auto it = textures_.find(run.sprite);
+        if (it != textures_.end() && it->second.stamp == placed->second.stamp) continue;
         if (it != textures_.end() && it->second.texture) release_(it->second.texture);
-        textures_.insert_or_assign(id, Entry{upload_(placed.picture), placed.stamp});
+        textures_.insert_or_assign(placed->first,
+                                   Entry{upload_(placed->second.picture), placed->second.stamp});
         changed = true;
     }
     return changed;

@@ -25,6 +25,7 @@ namespace {
 constexpr float kEdgeShadeReach = 0.11f;
 // Downloaded pictures (app icons) get softly rounded corners, as a share of their shorter side.
 constexpr float kPictureCorner = 0.12f;
+constexpr Color kFocusRing{0.2f, 0.62f, 1.0f, 1};
 
 std::uint8_t Byte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -225,18 +226,185 @@ float UiBatch::AddText(std::string_view text, Rect box, float px, Color c) {
     return width;
 }
 
+namespace {
+
+Color Painted(Color c, const UiBatch::Paint& paint) {
+    c = Mul(c, paint.tint);
+    if (paint.washed) c = Disabled(c);
+    if (paint.pressed) c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a};
+    return c;
+}
+
+constexpr float kPi = 3.14159265f;
+
+}  // namespace
+
+void UiBatch::AddPictogram(const SpriteLook& look, Rect r, float scale, const Paint& paint) {
+    auto col = [&paint](Color c) { return Painted(c, paint); };
+    auto rect = [&](float x, float y, float w, float h, Color c, float radius, float border = 0,
+                    bool shaded = false) {
+        AddShape({x, y, w, h}, col(c), radius, border, shaded);
+    };
+    auto ring = [&](Vec2 centre, float inner, float outer, float from, float to, Color c) {
+        constexpr int kSteps = 14;
+        const Color k = col(c);
+        for (int i = 0; i < kSteps; ++i) {
+            const float a0 = from + (to - from) * static_cast<float>(i) / kSteps;
+            const float a1 = from + (to - from) * static_cast<float>(i + 1) / kSteps;
+            auto at = [&](float a, float rad) {
+                return Vec2{centre.x + std::cos(a) * rad, centre.y + std::sin(a) * rad};
+            };
+            Triangle(at(a0, inner), k, at(a0, outer), k, at(a1, outer), k);
+            Triangle(at(a0, inner), k, at(a1, outer), k, at(a1, inner), k);
+        }
+    };
+    const Color dark{0.08f, 0.09f, 0.11f, 1};
+
+    switch (look.shape) {
+        case SpriteShape::Padlock: {
+            // A square in the middle: a shackle arching over a solid body with a keyhole.
+            const float side = std::min(r.width, r.height);
+            const float x = r.x + (r.width - side) / 2, y = r.y + (r.height - side) / 2;
+            const float cx = x + side / 2;
+            const float outer = side * 0.27f, thick = side * 0.11f, inner = outer - thick;
+            const float arcY = y + side * 0.06f + outer, bodyY = y + side * 0.44f;
+            ring({cx, arcY}, inner, outer, kPi, 2 * kPi, look.iconColor);
+            rect(cx - outer, arcY, thick, bodyY - arcY + side * 0.04f, look.iconColor, 0);
+            rect(cx + inner, arcY, thick, bodyY - arcY + side * 0.04f, look.iconColor, 0);
+            rect(cx - side * 0.36f, bodyY, side * 0.72f, side * 0.5f, look.color, side * 0.09f,
+                 std::max(look.border * scale, side * 0.03f), true);
+            const float hole = side * 0.07f;
+            rect(cx - hole, bodyY + side * 0.12f, 2 * hole, 2 * hole, dark, 1e6f);
+            rect(cx - hole * 0.45f, bodyY + side * 0.18f, hole * 0.9f, side * 0.17f, dark,
+                 hole * 0.3f);
+            break;
+        }
+        case SpriteShape::Logo: {
+            // A slanted badge with a bright rim, lettering with a drop shadow, and a chequered
+            // finish line under it.
+            const float slant = r.height * 0.22f, rim = r.height * 0.05f;
+            auto badge = [&](float grow, Color top, Color bottom) {
+                const float x0 = r.x - grow, x1 = r.x + r.width + grow;
+                const float y0 = r.y - grow, y1 = r.y + r.height + grow;
+                const Color t = col(top), b = col(bottom);
+                Triangle({x0 + slant, y0}, t, {x1, y0}, t, {x1 - slant, y1}, b);
+                Triangle({x0 + slant, y0}, t, {x1 - slant, y1}, b, {x0, y1}, b);
+            };
+            badge(0, look.iconColor, Mul(look.iconColor, {0.7f, 0.6f, 0.3f, 1}));
+            badge(-rim, look.color, Mul(look.color, {0.45f, 0.4f, 0.4f, 1}));
+            const Rect words{r.x + slant, r.y + r.height * 0.04f, r.width - 2 * slant,
+                             r.height * 0.7f};
+            const float px = words.height * 0.8f, drop = r.height * 0.04f;
+            AddText(look.icon, {words.x + drop, words.y + drop, words.width, words.height}, px,
+                    col({0, 0, 0, 0.55f}));
+            AddText(look.icon, words, px, col(look.iconColor));
+            constexpr int kSquares = 16;
+            const float band = r.height * 0.1f, left = r.x + slant * 1.2f;
+            const float cell = (r.width - 2.4f * slant) / kSquares;
+            for (int row = 0; row < 2; ++row)
+                for (int i = 0; i < kSquares; ++i)
+                    rect(left + static_cast<float>(i) * cell,
+                         r.y + r.height * 0.76f + static_cast<float>(row) * band, cell, band,
+                         (i + row) % 2 ? Color{1, 1, 1, 0.9f} : Color{0.05f, 0.05f, 0.05f, 0.9f},
+                         0);
+            break;
+        }
+        case SpriteShape::ArenaYard:
+        case SpriteShape::ArenaBowl: {
+            AddShape(r, col(look.color), look.radius * scale, look.border * scale, true);
+            // The map keeps clear of the card's name above and its progress below.
+            const float mx = r.width * 0.1f;
+            const Rect map{r.x + mx, r.y + r.height * 0.27f, r.width - 2 * mx, r.height * 0.45f};
+            const float cx = map.x + map.width / 2, cy = map.y + map.height / 2;
+            const float u = map.height;
+            const Color cars[] = {
+                {0.9f, 0.2f, 0.15f, 1}, {0.95f, 0.75f, 0.1f, 1}, {0.2f, 0.75f, 0.35f, 1}};
+            if (look.shape == SpriteShape::ArenaYard) {
+                // A walled square yard of asphalt with tyre stacks in its corners and a ramp.
+                const float side = std::min(map.width, map.height * 1.6f);
+                const Rect yard{cx - side / 2, map.y, side, map.height};
+                rect(yard.x, yard.y, yard.width, yard.height, {0.62f, 0.64f, 0.62f, 1}, u * 0.08f);
+                const float wall = u * 0.07f;
+                rect(yard.x + wall, yard.y + wall, yard.width - 2 * wall, yard.height - 2 * wall,
+                     {0.25f, 0.27f, 0.29f, 1}, u * 0.04f);
+                const float tyre = u * 0.13f;
+                for (int corner = 0; corner < 4; ++corner) {
+                    const float tx = corner % 2 ? yard.x + yard.width - wall - tyre * 1.2f
+                                                : yard.x + wall + tyre * 0.2f;
+                    const float ty = corner / 2 ? yard.y + yard.height - wall - tyre * 1.2f
+                                                : yard.y + wall + tyre * 0.2f;
+                    rect(tx, ty, tyre, tyre, dark, 1e6f);
+                }
+                // A wedge, drawn as a quad like everything else in the list (the renderer and
+                // the dirty rectangles count the list in quads).
+                const Color ramp = col({0.85f, 0.6f, 0.2f, 1});
+                const Vec2 low{cx - u * 0.2f, cy + u * 0.12f}, end{cx + u * 0.2f, cy + u * 0.12f};
+                const Vec2 top{cx + u * 0.2f, cy - u * 0.1f};
+                Triangle(low, ramp, end, ramp, top, ramp);
+                Triangle(low, ramp, top, ramp, top, ramp);
+                const Vec2 at[] = {{-0.55f, -0.2f}, {0.45f, 0.22f}, {0.1f, -0.3f}};
+                for (int i = 0; i < 3; ++i)
+                    rect(cx + at[i].x * side * 0.6f, cy + at[i].y * u, u * 0.16f, u * 0.1f, cars[i],
+                         u * 0.03f);
+            } else {
+                // A round bowl of water swirling to a dark eye, a concrete rim and buoys on it.
+                const float rad = u / 2;
+                rect(cx - rad, cy - rad, 2 * rad, 2 * rad, {0.6f, 0.62f, 0.6f, 1}, 1e6f);
+                const Color water[] = {{0.12f, 0.4f, 0.62f, 1},
+                                       {0.16f, 0.5f, 0.72f, 1},
+                                       {0.1f, 0.33f, 0.52f, 1},
+                                       {0.07f, 0.22f, 0.36f, 1}};
+                for (int i = 0; i < 4; ++i) {
+                    const float k = rad * (0.9f - 0.2f * static_cast<float>(i));
+                    rect(cx - k, cy - k, 2 * k, 2 * k, water[i], 1e6f);
+                }
+                // The swirl: light arcs turning in toward the eye.
+                for (int i = 0; i < 3; ++i) {
+                    const float k = rad * (0.78f - 0.2f * static_cast<float>(i));
+                    const float from = static_cast<float>(i) * 2.1f;
+                    ring({cx, cy}, k - u * 0.025f, k, from, from + 2.2f, {0.75f, 0.9f, 1, 0.7f});
+                }
+                const float buoy = u * 0.08f;
+                for (int i = 0; i < 6; ++i) {
+                    const float a = static_cast<float>(i) * kPi / 3;
+                    rect(cx + std::cos(a) * rad * 0.95f - buoy / 2,
+                         cy + std::sin(a) * rad * 0.95f - buoy / 2, buoy, buoy,
+                         {0.95f, 0.45f, 0.1f, 1}, 1e6f);
+                }
+                const Vec2 at[] = {{-1.25f, -0.2f}, {1.05f, 0.1f}, {0.3f, -0.45f}};
+                for (int i = 0; i < 3; ++i)
+                    rect(cx + at[i].x * rad, cy + at[i].y * rad, u * 0.16f, u * 0.1f, cars[i],
+                         u * 0.03f);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
 void UiBatch::Object(GameObject& o, int w, int h, const UiState& state) {
     if (!o.activeInHierarchy()) return;
     const float s = RectTransform::CanvasScale(o, w, h);
     const Rect base = Animated(o, RectTransform::ScreenRectOf(o, w, h), s);
     const Selectable* control = ControlOf(o);
-    const bool disabled = control && !control->IsInteractable();
-    const bool pressed = state.pressed && control && &control->gameObject() == state.pressed;
+    const bool tinted = control && control->transition == Selectable::Transition::ColorTint;
+    const bool disabled = tinted && !control->IsInteractable();
+    const bool pressed = state.pressed && control && &control->gameObject() == state.pressed &&
+                         (tinted || control->IsInteractable());
     Rect rect = base;
     if (pressed) {
         // A held button sinks a little.
         const float d = std::min(rect.width, rect.height) * 0.04f;
         rect = {rect.x + d, rect.y + d, rect.width - 2 * d, rect.height - 2 * d};
+    }
+
+    // The field being typed into stands out with a ring around it.
+    if (auto* field = o.GetComponent<InputField>();
+        field && field->enabled() && state.focused == &o) {
+        const float ring = std::max(3.0f, 7 * s);
+        AddShape({rect.x - ring, rect.y - ring, rect.width + 2 * ring, rect.height + 2 * ring},
+                 kFocusRing, 14 * s + ring, 0, false);
     }
 
     for (auto* graphic : o.GetComponents<Graphic>()) {
@@ -256,6 +424,14 @@ void UiBatch::Object(GameObject& o, int w, int h, const UiState& state) {
             r.width *= image->fillAmount();
             if (picture) {
                 AddPicture(r, image->sprite, color, std::min(r.width, r.height) * kPictureCorner);
+                continue;
+            }
+            if (look.shape == SpriteShape::Padlock || look.shape == SpriteShape::Logo ||
+                look.shape == SpriteShape::ArenaYard || look.shape == SpriteShape::ArenaBowl) {
+                Rect whole = rect;
+                whole.width *= image->fillAmount();
+                AddPictogram(look, whole, s,
+                             {.tint = graphic->color, .washed = disabled, .pressed = pressed});
                 continue;
             }
             const float radius = look.shape == SpriteShape::Circle ? 1e6f : look.radius * s;

@@ -18,6 +18,7 @@ namespace ry {
 class Engine;
 class GameObject;
 class ImageCache;
+struct SpriteLook;
 
 // What the fragment shader does with a quad. A picture samples the picture texture of its
 // run (UiPictureRun) instead of the atlas.
@@ -70,6 +71,16 @@ public:
     void AddEdgeShade(Rect r, Color c, float width);
     // A picture of the image cache stretched over `r`, tinted by `c`, with rounded corners.
     void AddPicture(Rect r, std::string_view sprite, Color c, float radius);
+    // How a widget's state changes every colour of a picture: its tint, and the washed-out
+    // look of a disabled control or the darker one of a held control.
+    struct Paint {
+        Color tint{1, 1, 1, 1};
+        bool washed = false;
+        bool pressed = false;
+    };
+    // A picture made of shapes (SpriteShape's Padlock, Logo, ArenaYard, ArenaBowl) in `r`;
+    // `scale` is the canvas's, for its borders.
+    void AddPictogram(const SpriteLook& look, Rect r, float scale, const Paint& paint);
 
 private:
     void Object(GameObject& o, int w, int h, const UiState& state);

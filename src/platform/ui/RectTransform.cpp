@@ -16,17 +16,27 @@ Rect FullCanvas(int screenW, int screenH) {
             static_cast<float>(std::max(screenH, 0))};
 }
 
+// Whether the object, or the widget above it right under its canvas, keeps to the safe area.
+bool InSafeArea(const GameObject& object) {
+    const GameObject* top = &object;
+    for (const GameObject* p = object.parent(); p && !p->GetComponent<Canvas>(); p = p->parent())
+        top = p;
+    if (!top->parent() || !top->parent()->GetComponent<Canvas>()) return false;
+    const auto* rt = top->GetComponent<RectTransform>();
+    return rt && rt->safeArea;
+}
+
+// The screen a widget lays out on: the whole of it, or its safe area.
+Rect Screen(const GameObject& object, int screenW, int screenH) {
+    const Rect full = FullCanvas(screenW, screenH);
+    return InSafeArea(object) ? SafeArea::Of(object.engine()).Inside(full) : full;
+}
+
 // A rect transform's parent rectangle ends the walk at a canvas or at a plain object, so a
 // widget under either fills from the screen's edges.
 Rect ParentRect(const GameObject& object, int screenW, int screenH) {
     const GameObject* parent = object.parent();
-    if (!parent) return FullCanvas(screenW, screenH);
-    if (parent->GetComponent<Canvas>()) {
-        const auto* self = object.GetComponent<RectTransform>();
-        return self && self->safeArea
-                   ? SafeArea::Of(object.engine()).Inside(FullCanvas(screenW, screenH))
-                   : FullCanvas(screenW, screenH);
-    }
+    if (!parent || parent->GetComponent<Canvas>()) return Screen(object, screenW, screenH);
     const auto* rt = parent->GetComponent<RectTransform>();
     if (!rt) return FullCanvas(screenW, screenH);
     return rt->ScreenRect(screenW, screenH);
@@ -40,7 +50,8 @@ float RectTransform::CanvasScale(const GameObject& object, int screenW, int scre
         if (canvas->referenceWidth > 0) refW = canvas->referenceWidth;
         if (canvas->referenceHeight > 0) refH = canvas->referenceHeight;
     }
-    float s = std::min(static_cast<float>(screenW) / refW, static_cast<float>(screenH) / refH);
+    const Rect screen = Screen(object, screenW, screenH);
+    float s = std::min(screen.width / refW, screen.height / refH);
     return s > 0 ? s : 0.0f;
 }
 

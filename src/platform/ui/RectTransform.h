@@ -10,6 +10,9 @@
 // the whole screen, so in reference pixels it is screen / s: at least the reference size in
 // both directions, wider on wide phones, taller on 4:3 tablets. Stretched widgets follow the
 // real edges; fixed sizes and offsets scale by s, so a 1920x1080 layout is never cut off.
+// A widget right under the canvas that keeps to the safe area (safeArea) is laid out, with
+// everything under it, as if the safe area (SafeArea) were the screen: the same rules, the
+// safe area's edges and its scale.
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
@@ -24,8 +27,8 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{};
     Vec2 sizeDelta{100, 100};
-    // Right under a canvas: laid out inside the screen's safe area (SafeArea) rather than
-    // the whole screen, clear of a notch (the battle's HUD; a panel's dim still fills it).
+    // Right under a canvas: laid out inside the screen's safe area (SafeArea) instead of the
+    // whole screen, clear of a notch and of the banner (a panel's dim still fills it).
     bool safeArea = false;
 
     // Resolved through the parent RectTransforms up to the canvas. A parent without a

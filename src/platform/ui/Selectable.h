@@ -8,6 +8,10 @@ namespace ry {
 class Selectable : public Component {
 public:
     bool interactable = true;
+    // How the widget shows that it cannot be used: washed out, or not at all (a picture that
+    // is a button only at times, like a calendar's day that is due).
+    enum class Transition { ColorTint, None };
+    Transition transition = Transition::ColorTint;
 
     // interactable, enabled and active in hierarchy.
     bool IsInteractable() const { return interactable && isActiveAndEnabled(); }

@@ -328,6 +328,18 @@ int Window::height() const {
     return h;
 }
 
+float Window::dpi() const {
+    float diagonal = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(impl_->window), &diagonal, nullptr, nullptr) !=
+            0 ||
+        !(diagonal > 0))
+        return 0;
+    int points = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &points, &h);
+    return points > 0 ? diagonal * static_cast<float>(width()) / static_cast<float>(points)
+                      : diagonal;
+}
+
 bool Window::gles() const {
     return impl_->gles;
 }

@@ -105,6 +105,9 @@ public:
     // The drawable size in pixels.
     int width() const;
     int height() const;
+    // Drawable pixels per inch of the display the window is on, as SDL reports it (its
+    // diagonal dpi, scaled to the drawable on a high-density screen); 0 when it cannot tell.
+    float dpi() const;
     bool gles() const;
     // GL_VERSION and GL_RENDERER of the context ("OpenGL ES 3.0 Mesa ...", "llvmpipe ...").
     std::string glVersion() const;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/adsdk/AdSandbox.h"
+#include "platform/device/FakeDevice.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Time.h"
 #include "support/TestWorld.h"
@@ -238,6 +239,64 @@ TEST(AdSandboxSettingsTest, BadSectionsNameThePlaceAndChangeNothingAfterIt) {
                 << text << " -> " << e.what();
         }
     }
+}
+
+// Each banner where and as large as it was made: its size in density-independent pixels at the
+// device's density, on its edge and along it; two on one edge stack from it.
+TEST(AdSandboxTest, BannersAreDrawnAtTheirSizeAndEdge) {
+    Sandbox s;
+    s.w.device.SetScreenSize(1280, 720);
+    s.w.device.SetScreenDpi(320);
+    admob::AdMob& admob = s.sandbox->admob();
+    admob.Initialize(true, {});
+    auto standard = admob.CreateBannerView("a", admob::AdSize::Banner(), admob::AdPosition::Bottom);
+    auto adaptive = admob.CreateBannerView(
+        "b", admob::AdSize::AnchoredAdaptive(ScreenOrientation::LandscapeLeft, 640),
+        admob::AdPosition::Bottom);
+    auto corner = admob.CreateBannerView("c", admob::AdSize::Banner(), admob::AdPosition::TopRight);
+    for (auto* b : {standard.get(), adaptive.get(), corner.get()}) b->LoadAd({});
+    s.w.Frames(2);
+    ASSERT_EQ(s.sandbox->Banners().size(), 3u);
+    const std::vector<Rect> drawn = s.sandbox->BannerRects();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0], (Rect{320, 620, 640, 100}));
+    EXPECT_EQ(drawn[1], (Rect{0, 520, 1280, 100}));
+    EXPECT_EQ(drawn[2], (Rect{640, 0, 640, 100}));
+    // A hidden banner gives its place up.
+    standard->Hide();
+    EXPECT_EQ(s.sandbox->BannerRects()[0], (Rect{0, 620, 1280, 100}));
+
+    audience::AudienceNetwork& audience = s.sandbox->audienceNetwork();
+    audience.Initialize(true);
+    s.w.Frames(2);
+    auto tall = audience.CreateAdView("t", audience::AdSize::BannerHeight90);
+    tall->LoadAd();
+    s.w.Frames(2);
+    tall->Show(audience::AdPosition::Top);
+    EXPECT_EQ(s.sandbox->BannerRects().back(), (Rect{0, 100, 1280, 180}));
+}
+
+// On a notched screen a banner stands inside the screen's safe area, as the networks anchor it:
+// along the edge above a home bar, and centred between the insets.
+TEST(AdSandboxTest, BannersStandInsideTheScreensSafeArea) {
+    Sandbox s;
+    DeviceSettings settings;
+    settings.screenWidth = 2400;
+    settings.screenHeight = 1080;
+    settings.safeArea = {88, 0, 44, 21};
+    FakeDevice notched(s.w.engine.events(), settings);
+    s.w.engine.SetDevice(&notched);
+    admob::AdMob& admob = s.sandbox->admob();
+    admob.Initialize(true, {});
+    auto bottom = admob.CreateBannerView("a", admob::AdSize::Banner(), admob::AdPosition::Bottom);
+    auto corner = admob.CreateBannerView("c", admob::AdSize::Banner(), admob::AdPosition::TopLeft);
+    for (auto* b : {bottom.get(), corner.get()}) b->LoadAd({});
+    s.w.Frames(2);
+    const std::vector<Rect> drawn = s.sandbox->BannerRects();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0], (Rect{88 + (2400 - 88 - 44 - 320) / 2, 1080 - 21 - 50, 320, 50}));
+    EXPECT_EQ(drawn[1], (Rect{88, 0, 320, 50}));
+    s.w.engine.SetDevice(&s.w.device);
 }
 
 }  // namespace

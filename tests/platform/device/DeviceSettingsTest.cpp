@@ -17,8 +17,9 @@ TEST(DeviceSettings, ReadsEveryKey) {
     auto s = ReadDeviceSettings(json::parse(R"({
         "platform": "iPhone", "applicationIdentifier": "com.example.derby",
         "screenWidth": 1280, "screenHeight": 720, "systemMemorySize": 2048,
-        "clock": 1767225600, "promotionServer": "http://localhost:8080"
+        "clock": 1767225600, "screenDpi": 420, "promotionServer": "http://localhost:8080"
     })"));
+    EXPECT_EQ(s.screenDpi, 420);
     EXPECT_EQ(s.platform, RuntimePlatform::IPhonePlayer);
     EXPECT_EQ(s.applicationIdentifier, "com.example.derby");
     EXPECT_EQ(s.screenWidth, 1280);
@@ -69,6 +70,9 @@ TEST(DeviceSettings, BadValuesNameTheKey) {
         {R"({"clock": "2026-01-01"})", "clock"},
         {R"({"clock": 1e30})", "clock"},
         {R"({"clock": 18446744073709551615})", "clock"},
+        {R"({"screenDpi": 0})", "screenDpi"},
+        {R"({"screenDpi": 96.5})", "screenDpi"},
+        {R"({"screenDpi": 5000})", "screenDpi"},
         {R"({"safeArea": [0, 0, 0]})", "safeArea"},
         {R"({"safeArea": [0, 0, -1, 0]})", "safeArea"},
         {R"({"safeArea": [0, 0, 0, 5000]})", "safeArea"},

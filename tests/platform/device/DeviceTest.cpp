@@ -1,6 +1,7 @@
 #include "platform/device/Device.h"
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -85,6 +86,30 @@ TEST(Device, OrientationFollowsTheScreenSize) {
         s.screenHeight = c.height;
         FakeDevice device(log, s);
         EXPECT_EQ(device.orientation(), c.expected) << c.width << "x" << c.height;
+    }
+}
+
+// Pixels per density-independent pixel: the phone's own dpi wins; a display's as the platform
+// reports it never makes the unit smaller than a pixel; nothing known is one pixel.
+TEST(Device, ScreenDensityIsTheDpiOverA160th) {
+    struct Case {
+        std::optional<int> configured;
+        float reported;
+        float density;
+    };
+    for (const Case& c : std::vector<Case>{{std::nullopt, 0, 1},
+                                           {std::nullopt, 96, 1},
+                                           {std::nullopt, 320, 2},
+                                           {std::nullopt, -3, 1},
+                                           {420, 0, 2.625f},
+                                           {120, 320, 0.75f}}) {
+        EventLog log;
+        DeviceSettings s;
+        s.screenDpi = c.configured;
+        FakeDevice device(log, s);
+        device.SetScreenDpi(c.reported);
+        EXPECT_FLOAT_EQ(device.screenDensity(), c.density)
+            << c.configured.value_or(0) << " " << c.reported;
     }
 }
 

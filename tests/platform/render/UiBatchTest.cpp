@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/WidgetFixture.h"
@@ -301,6 +302,71 @@ TEST_F(UiBatchTest, DownloadedPicturesDrawFromTheirOwnTextureInRuns) {
     EXPECT_EQ(pictures, 18u);
     GUI::BeginFrame();
     engine.SetImageCache(nullptr);
+}
+
+// The pictures made of shapes (the padlock, the logo, the arena maps) keep the list in whole
+// quads, as the renderer and the dirty rectangles count it, stay inside their widget, draw a
+// padlock with no glyph (never a cross that reads as a close button), and wash out with a
+// disabled control like any sprite.
+TEST_F(UiBatchTest, PicturesMadeOfShapesStayInQuadsInsideTheirWidgetAndWashOut) {
+    const Rect at{400, 200, 620, 460};
+    GameObject* o = Widget("Picture", at);
+    Image* image = Sprite(o, "ui/lock");
+    auto* button = o->AddComponent<Button>();
+    for (const char* sprite : {"ui/lock", "ui/logo", "ui/mode_derby", "ui/mode_whirlpool"}) {
+        SCOPED_TRACE(sprite);
+        image->sprite = sprite;
+        button->interactable = true;
+        batch.Build(engine, 1920, 1080);
+        const auto lit = batch.vertices();
+        ASSERT_GT(lit.size(), 6u * 4);
+        EXPECT_EQ(lit.size() % 6, 0u);
+        for (const UiVertex& v : lit) {
+            EXPECT_GE(v.x, at.x - 0.5f);
+            EXPECT_LE(v.x, at.x + at.width + 0.5f);
+            EXPECT_GE(v.y, at.y - 0.5f);
+            EXPECT_LE(v.y, at.y + at.height + 0.5f);
+        }
+        if (std::string_view(sprite) == "ui/lock") {
+            EXPECT_EQ(batch.glyphCount(), 0);
+        }
+        button->interactable = false;
+        batch.Build(engine, 1920, 1080);
+        ASSERT_EQ(batch.vertices().size(), lit.size());
+        int washed = 0;
+        for (std::size_t i = 0; i < lit.size(); ++i) washed += batch.vertices()[i].a < lit[i].a;
+        EXPECT_GT(washed, static_cast<int>(lit.size()) / 2);
+    }
+}
+
+// A day of the calendar not yet due is a plain card: its labels, no icon.
+TEST_F(UiBatchTest, ADayNotYetDueShowsNoIcon) {
+    GameObject* day = Widget("Day", {0, 0, 170, 260});
+    Sprite(day, "daily/day_locked");
+    Widget("DayLabel", {0, 16, 170, 44}, day)->AddComponent<Text>()->text = "";
+    batch.Build(engine, 1920, 1080);
+    EXPECT_EQ(batch.glyphCount(), 0);
+    Sprite(Widget("Due", {200, 0, 170, 260}), "daily/day_active");
+    batch.Build(engine, 1920, 1080);
+    EXPECT_GT(batch.glyphCount(), 0);
+}
+
+// The field being typed into has a ring around it, drawn under it; the others have none.
+TEST_F(UiBatchTest, TheFocusedFieldHasARingAroundIt) {
+    GameObject* o = Widget("Name", {640, 415, 640, 100});
+    Sprite(o, "ui/input_box");
+    o->AddComponent<InputField>();
+    batch.Build(engine, 1920, 1080);
+    const auto plain = Shapes(batch);
+    batch.Build(engine, 1920, 1080, {.focused = o});
+    const auto focused = Shapes(batch);
+    ASSERT_EQ(focused.size(), plain.size() + 1);
+    const Rect ring = focused.front();
+    EXPECT_LT(ring.x, 640);
+    EXPECT_LT(ring.y, 415);
+    EXPECT_GT(ring.x + ring.width, 1280);
+    EXPECT_GT(ring.y + ring.height, 515);
+    EXPECT_EQ(focused[1], plain.front());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SafeArea.h"
@@ -66,6 +68,37 @@ TEST_F(UiLayout, ResolvesThroughParentsAndTreatsPlainObjectsAsTheCanvas) {
     EXPECT_EQ(RectTransform::ScreenRectOf(*plain, 1280, 720), (Rect{0, 0, 1280, 720}));
 }
 
+// A widget that keeps to the safe area lays out, with all under it, as if the safe area were
+// the screen; the rest of the canvas still has the whole screen.
+TEST_F(UiLayout, TheSafeAreaIsTheScreenForWhatKeepsToIt) {
+    SafeArea::Set(engine, {0, 0, 0, 90});
+    auto* panel = Widget(canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, "Panel");
+    panel->safeArea = true;
+    auto* corner =
+        Widget(&panel->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-40, -40}, {300, 100}, "Corner");
+    auto* dim = Widget(canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, "Dim");
+    // 1920x990 is left: height decides the scale, 0.9166.
+    const float s = 990.0f / 1080.0f;
+    EXPECT_EQ(panel->ScreenRect(1920, 1080), (Rect{0, 0, 1920, 990}));
+    const Rect r = corner->ScreenRect(1920, 1080);
+    EXPECT_FLOAT_EQ(r.x + r.width, 1920 - 40 * s);
+    EXPECT_FLOAT_EQ(r.y + r.height, 990 - 40 * s);
+    EXPECT_FLOAT_EQ(r.width, 300 * s);
+    EXPECT_FLOAT_EQ(RectTransform::CanvasScale(corner->gameObject(), 1920, 1080), s);
+    EXPECT_EQ(dim->ScreenRect(1920, 1080), (Rect{0, 0, 1920, 1080}));
+    EXPECT_FLOAT_EQ(RectTransform::CanvasScale(dim->gameObject(), 1920, 1080), 1.0f);
+
+    // Further down the tree the mark means nothing: only a widget right under a canvas keeps
+    // to the safe area.
+    auto* inner = Widget(&dim->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, "In");
+    inner->safeArea = true;
+    EXPECT_EQ(inner->ScreenRect(1920, 1080), (Rect{0, 0, 1920, 1080}));
+
+    // Insets wider than the screen leave nothing, never less.
+    SafeArea::Set(engine, {1000, 0, 1000, 0});
+    EXPECT_EQ(panel->ScreenRect(1920, 1080).width, 0);
+}
+
 TEST_F(UiLayout, CanvasReferenceSizeSetsTheScale) {
     canvas->GetComponent<Canvas>()->referenceWidth = 960;
     canvas->GetComponent<Canvas>()->referenceHeight = 540;
@@ -86,14 +119,31 @@ TEST_F(UiLayout, ASafeAreaWidgetLaysOutInsideTheInsetsAndTheRestFillTheScreen) {
     EXPECT_FLOAT_EQ(h.y, 10);
     EXPECT_FLOAT_EQ(h.width, 1920 - 88 - 44);
     EXPECT_FLOAT_EQ(h.height, 1080 - 10 - 20);
+    // At the scale that fits the reference size in what is left.
+    const float s = std::min((1920.0f - 88 - 44) / 1920.0f, (1080.0f - 10 - 20) / 1080.0f);
     const Rect c = corner->ScreenRect(1920, 1080);
-    EXPECT_FLOAT_EQ(c.x, 88 + 40);
-    EXPECT_FLOAT_EQ(c.y, 10 + 30);
+    EXPECT_FLOAT_EQ(c.x, 88 + 40 * s);
+    EXPECT_FLOAT_EQ(c.y, 10 + 30 * s);
+    EXPECT_FLOAT_EQ(c.width, 100 * s);
     const Rect d = dim->ScreenRect(1920, 1080);
     EXPECT_FLOAT_EQ(d.x, 0);
     EXPECT_FLOAT_EQ(d.width, 1920);
     SafeArea::Set(engine, {});
     EXPECT_FLOAT_EQ(hud->ScreenRect(1920, 1080).width, 1920);
+}
+
+// The banner's strip stands inside the screen's own insets: the two add up on an edge, and
+// either changes without losing the other.
+TEST_F(UiLayout, TheScreensInsetsAndTheOverlaysStripsAddUp) {
+    SafeArea::Set(engine, {88, 0, 44, 21});
+    SafeArea::Reserve(engine, {0, 0, 0, 50});
+    EXPECT_EQ(SafeArea::Of(engine), (SafeArea{88, 0, 44, 71}));
+    EXPECT_EQ(SafeArea::Screen(engine), (SafeArea{88, 0, 44, 21}));
+    SafeArea::Set(engine, {0, 30, 0, 0});
+    EXPECT_EQ(SafeArea::Of(engine), (SafeArea{0, 30, 0, 50}));
+    SafeArea::Reserve(engine, {});
+    EXPECT_EQ(SafeArea::Of(engine), (SafeArea{0, 30, 0, 0}));
+    SafeArea::Set(engine, {});
 }
 
 }  // namespace

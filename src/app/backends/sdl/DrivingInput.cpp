@@ -12,18 +12,17 @@ constexpr float kDeadZone = 0.15f;
 
 }  // namespace
 
-std::array<Rect, 4> TouchPads(int w, int h) {
-    return TouchPads(w, h, Rect{0, 0, static_cast<float>(w), static_cast<float>(h)});
+std::array<Rect, 4> TouchPads(Rect area) {
+    const float s = std::min(area.width / 1920.0f, area.height / 1080.0f);
+    const float side = kPad * s, y = area.y + area.height - (kMargin + kPad) * s;
+    const float x = area.x, gasX = area.x + area.width - (kMargin + kRocket + kGap + kPad) * s;
+    return {Rect{x + kMargin * s, y, side, side},
+            Rect{x + (kMargin + kPad + kGap) * s, y, side, side}, Rect{gasX, y, side, side},
+            Rect{gasX - (kGap + kPad) * s, y, side, side}};
 }
 
-std::array<Rect, 4> TouchPads(int w, int h, Rect safe) {
-    const float s = std::min(static_cast<float>(w) / 1920.0f, static_cast<float>(h) / 1080.0f);
-    const float x0 = safe.x, x1 = safe.x + safe.width, y1 = safe.y + safe.height;
-    const float side = kPad * s, y = y1 - (kMargin + kPad) * s;
-    const float gasX = x1 - (kMargin + kRocket + kGap + kPad) * s;
-    return {Rect{x0 + kMargin * s, y, side, side},
-            Rect{x0 + (kMargin + kPad + kGap) * s, y, side, side}, Rect{gasX, y, side, side},
-            Rect{gasX - (kGap + kPad) * s, y, side, side}};
+std::array<Rect, 4> TouchPads(int w, int h) {
+    return TouchPads(Rect{0, 0, static_cast<float>(w), static_cast<float>(h)});
 }
 
 void ApplyKey(HeldKeys& keys, Key key, bool down) {
@@ -51,14 +50,14 @@ void ApplyKey(HeldKeys& keys, Key key, bool down) {
 
 CarControls MapDriving(const HeldKeys& keys, const std::vector<Vec2>& pointers,
                        const ControllerState& controller, int w, int h) {
-    return MapDriving(keys, pointers, controller, w, h,
+    return MapDriving(keys, pointers, controller,
                       Rect{0, 0, static_cast<float>(w), static_cast<float>(h)});
 }
 
 CarControls MapDriving(const HeldKeys& keys, const std::vector<Vec2>& pointers,
-                       const ControllerState& controller, int w, int h, Rect safe) {
+                       const ControllerState& controller, Rect area) {
     bool left = keys.left, right = keys.right, gas = keys.up, back = keys.down;
-    const auto pads = TouchPads(w, h, safe);
+    const auto pads = TouchPads(area);
     for (Vec2 p : pointers) {
         left = left || pads[static_cast<int>(TouchPad::Left)].Contains(p.x, p.y);
         right = right || pads[static_cast<int>(TouchPad::Right)].Contains(p.x, p.y);

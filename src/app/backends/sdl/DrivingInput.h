@@ -17,13 +17,13 @@ struct HeldKeys {
 
 enum class TouchPad { Left = 0, Right, Gas, Brake };
 
-// The four pads on a screen of w x h pixels, laid out against the 1920x1080 reference like a
-// canvas: the steering pads from the bottom-left corner, gas and brake from the bottom-right
-// one, clear of the rocket button.
+// The four pads in `area` of the screen (its safe area: clear of a notch and of the banner's
+// strip, SafeArea::Inside), laid out against
+// the 1920x1080 reference like a canvas there: the steering pads from the bottom-left corner,
+// gas and brake from the bottom-right one, clear of the rocket button.
+std::array<Rect, 4> TouchPads(Rect area);
+// On the whole of a screen of w x h pixels.
 std::array<Rect, 4> TouchPads(int w, int h);
-// The same inside `safe` (the screen's safe area, SafeArea::Inside): the corners they start
-// from are the safe area's.
-std::array<Rect, 4> TouchPads(int w, int h, Rect safe);
 
 // Keys held (set by key-down, cleared by key-up) for a key event; other keys change nothing.
 void ApplyKey(HeldKeys& keys, Key key, bool down);
@@ -31,8 +31,8 @@ void ApplyKey(HeldKeys& keys, Key key, bool down);
 // The held controls (no presses: those are edges the window sees as they come). `pointers`:
 // positions of the pointers held down that the UI did not take.
 CarControls MapDriving(const HeldKeys& keys, const std::vector<Vec2>& pointers,
-                       const ControllerState& controller, int w, int h);
+                       const ControllerState& controller, Rect area);
 CarControls MapDriving(const HeldKeys& keys, const std::vector<Vec2>& pointers,
-                       const ControllerState& controller, int w, int h, Rect safe);
+                       const ControllerState& controller, int w, int h);
 
 }  // namespace ry

@@ -36,6 +36,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIInput.h"
+#include "platform/ui/WayOut.h"
 #include "platform/vehicle/CarController.h"
 
 namespace ry {
@@ -62,6 +63,11 @@ void SliderTo(Engine& engine, Slider& slider, float x, int w, int h) {
     });
 }
 
+// The screen's way out, taken in the next frame's input phase from what shows then.
+void PressBack(Engine& engine) {
+    engine.QueueInput([&engine] { UI::Back(engine); });
+}
+
 bool Overlaps(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
            b.y < a.y + a.height;
@@ -80,7 +86,7 @@ std::string DropLastCodepoint(std::string text) {
 
 WindowBackend::WindowBackend(const WindowOptions& options, bool scripted, InputMap input,
                              std::ostream& err)
-    : scripted_(scripted), backButtons_(input.back), input_(std::move(input)) {
+    : scripted_(scripted), input_(std::move(input)) {
     WindowOptions o = options;
     // A script's frames run as fast as they can; each is still 1/60 s of game time.
     if (scripted) o.vsync = false;
@@ -113,6 +119,7 @@ void WindowBackend::SyncScreen(Game& game) {
     width_ = window_->width();
     height_ = window_->height();
     device.SetScreenSize(width_, height_);
+    device.SetScreenDpi(window_->dpi());
 }
 
 void WindowBackend::Focus(GameObject* field) {
@@ -133,6 +140,7 @@ void WindowBackend::Pointer(Game& game, const WindowEvent& e) {
             if (e.pointer != 0) touched_ = true;
             Selectable* control = ControlAt(engine, e.x, e.y, width_, height_);
             presses_[e.pointer] = {control ? &control->gameObject() : nullptr, {e.x, e.y}};
+
             if (auto* slider = dynamic_cast<Slider*>(control); slider && slider->IsInteractable())
                 SliderTo(engine, *slider, e.x, width_, height_);
             break;
@@ -205,7 +213,7 @@ void WindowBackend::Key(Game& game, const WindowEvent& e) {
             game.KeepBattleSoFar();
             break;
         case Key::Escape:
-            PressNamed(engine, backButtons_);
+            PressBack(engine);
             break;
         case Key::Space:
             input_.Press(engine, {.fire = true});
@@ -226,11 +234,11 @@ void WindowBackend::ApplyDriving(Game& game) {
     heldPointers_ = static_cast<int>(held.size());
     // A script's fingers drive alone: a controller on the desk must not join in.
     const ControllerState pad = scripted_ ? ControllerState{} : window_->controller();
-    held_ =
-        MapDriving(keys_, padsShown_ ? held : std::vector<Vec2>{}, pad, width_, height_, padArea_);
+    held_ = MapDriving(keys_, padsShown_ ? held : std::vector<Vec2>{}, pad, padArea_);
     input_.Hold(engine, held_);
+
     input_.Press(engine, {.fire = pad.fire && !lastFire_, .camera = pad.camera && !lastCamera_});
-    if ((pad.pause && !lastPause_) || (pad.back && !lastBack_)) PressNamed(engine, backButtons_);
+    if ((pad.pause && !lastPause_) || (pad.back && !lastBack_)) PressBack(engine);
     lastFire_ = pad.fire;
     lastCamera_ = pad.camera;
     lastPause_ = pad.pause;
@@ -352,7 +360,7 @@ std::string WindowBackend::FlyPilot(Game& game, ScriptRunner& runner, std::int64
 }
 
 Vec2 WindowBackend::PadCentre(TouchPad pad) const {
-    const Rect r = TouchPads(width_, height_, padArea_)[static_cast<std::size_t>(pad)];
+    const Rect r = TouchPads(padArea_)[static_cast<std::size_t>(pad)];
     return Vec2{(r.x + r.width / 2) / static_cast<float>(std::max(width_, 1)),
                 (r.y + r.height / 2) / static_cast<float>(std::max(height_, 1))};
 }
@@ -387,17 +395,11 @@ void WindowBackend::Draw(Engine& engine) {
     state.caretOn = std::fmod(Time::unscaledTime(), 1.0) < 0.5;
 
     // The touch pads show in play on a touch screen (or once a finger has touched this one),
-    // inside the safe area and above a banner along the bottom (never under an ad: a banner
-    // lifts them, a full-screen ad hides them), where nothing of the UI (a result panel)
-    // covers them.
+    // inside the safe area, which leaves out the banner's strip as it does for the HUD, never
+    // under an ad (whatever overlaps them, a full-screen ad, hides them) and where nothing of
+    // the UI (a result panel) covers them.
     padArea_ = SafeRect(engine);
-    for (const GuiDraw& ad : GUI::draws()) {
-        const bool banner = ad.rect.width >= 0.5f * static_cast<float>(width_) &&
-                            ad.rect.height < 0.5f * static_cast<float>(height_) &&
-                            ad.rect.y + ad.rect.height >= padArea_.y + 0.5f * padArea_.height;
-        if (banner) padArea_.height = std::min(padArea_.height, ad.rect.y - padArea_.y);
-    }
-    const auto pads = TouchPads(width_, height_, padArea_);
+    const auto pads = TouchPads(padArea_);
     touched_ = touched_ || window_->touchScreen();
     padsShown_ = touchPads_ && touched_ && Time::timeScale() > 0 && PlayerCar(engine) != nullptr;
     if (padsShown_)

@@ -103,7 +103,6 @@ private:
     std::map<long long, Press> presses_;
     Ref<GameObject> focused_;
     HeldKeys keys_;
-    std::vector<std::string> backButtons_;
     PlayerInput input_;
     bool lastFire_ = false, lastCamera_ = false, lastPause_ = false, lastBack_ = false;
     bool padsShown_ = false;
@@ -112,7 +111,7 @@ private:
     CarControls held_;      // what the keys, pads and controller held at the last poll
     int heldPointers_ = 0;  // pointers down off the UI at the last poll
     PadHold pilotHold_;
-    Rect padArea_{};  // where the pads stand: the safe area above a banner, as last drawn
+    Rect padArea_{};  // where the pads stand: the safe area, as last drawn
     std::function<void(ry::Key)> viewer_;
 };
 

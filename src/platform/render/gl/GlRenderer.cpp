@@ -207,6 +207,9 @@ struct GlRenderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
+    // Draws each UI program once before the first frame (below).
+    void WarmUiPrograms();
+
     // Nearest mipmap on Low and Medium (one level a pixel), blended between levels on High.
     void Filter(GraphicsQuality quality) {
         if (quality == filtered) return;
@@ -217,6 +220,47 @@ struct GlRenderer::Impl {
             quality == GraphicsQuality::Low ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
     }
 };
+
+// A software GL builds the code of a program for the state it is drawn with at its first draw,
+// not at link: tens of milliseconds for the picture program, which is otherwise first drawn
+// the frame a downloaded icon shows. One pixel of each UI program with a mipmapped picture
+// bound, before the first frame, pays for that at start-up; the first frame clears it.
+void GlRenderer::Impl::WarmUiPrograms() {
+    Impl& g = *this;
+    GLuint picture = 0;
+    glGenTextures(1, &picture);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    const std::array<std::uint8_t, 4 * 4 * 4> white = [] {
+        std::array<std::uint8_t, 4 * 4 * 4> a;
+        a.fill(255);
+        return a;
+    }();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.atlas);
+    UiVertex corner[3] = {};
+    corner[1].x = 2;
+    corner[2].y = 2;
+    for (UiVertex& v : corner) v.a = 255;
+    glBufferData(GL_ARRAY_BUFFER, sizeof corner, corner, GL_STREAM_DRAW);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const UiShader& shader : g.uiShaders) {
+        glUseProgram(shader.program);
+        glUniform2f(shader.screen, 64, 64);
+        if (shader.atlas >= 0) glUniform1i(shader.atlas, 0);
+        if (shader.picture >= 0) glUniform1i(shader.picture, 1);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glFinish();
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDeleteTextures(1, &picture);
+}
 
 GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     Impl& g = *impl_;
@@ -343,6 +387,8 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     attr(4, 3, GL_FLOAT, false, offsetof(UiVertex, radius));
     attr(5, 4, GL_UNSIGNED_BYTE, true, offsetof(UiVertex, r));
 
+    g.WarmUiPrograms();
+
     glGenVertexArrays(1, &g.bbVao);
     glBindVertexArray(g.bbVao);
     glGenBuffers(1, &g.bbVbo);
@@ -420,7 +466,10 @@ void GlRenderer::Draw(const DrawList& list) {
     g.lastW = width;
     g.lastH = height;
     glViewport(0, 0, width, height);
-    if (g.pictures.Sync(list.pictures)) g.dirty.Invalidate();
+    if (g.pictures.Sync(list.pictures, list.ui
+                                           ? std::span<const UiPictureRun>(list.ui->pictureRuns())
+                                           : std::span<const UiPictureRun>()))
+        g.dirty.Invalidate();
 
     if (list.cover && g.keptBackBuffer && list.ui) {
         // The UI alone makes this frame, and the back buffer still holds the last one: what
@@ -459,12 +508,9 @@ void GlRenderer::Draw(const DrawList& list) {
             // What the sun sees of the arena, depth only. Faces turned to it write their depth
             // pushed back a little, so a surface does not shade itself.
             g.ShadowTarget(list.shadow.size);
-            // One lookup a pixel on Medium takes the nearest texel; High's four are each a
-            // 2 x 2 filter (linear filtering of a compare texture), for soft edges.
-            glBindTexture(GL_TEXTURE_2D, g.shadowDepth);
-            const GLint filter = list.shadow.taps > 1 ? GL_LINEAR : GL_NEAREST;
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            // Every lookup is a 2 x 2 filter (linear filtering of a compare texture): Medium's
+            // one keeps a shadow's edge from showing the map's texels as steps, High's four
+            // soften it further.
             glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
             glViewport(0, 0, list.shadow.size, list.shadow.size);
             glClear(GL_DEPTH_BUFFER_BIT);

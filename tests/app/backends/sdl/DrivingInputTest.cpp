@@ -62,16 +62,16 @@ TEST(DrivingInput, TouchPadsSitAtTheEdgesAndDriveWhileHeld) {
 TEST(DrivingInput, TouchPadsKeepToTheSafeArea) {
     const int w = 2400, h = 1080;
     const Rect safe{120, 0, 2400 - 120 - 60, 1080 - 40};
-    const auto pads = TouchPads(w, h, safe);
+    const auto pads = TouchPads(safe);
     for (const Rect& r : pads) {
         EXPECT_GE(r.x, safe.x);
         EXPECT_LE(r.x + r.width, safe.x + safe.width);
         EXPECT_LE(r.y + r.height, safe.y + safe.height);
     }
     const Rect left = pads[static_cast<int>(TouchPad::Left)];
-    EXPECT_EQ(MapDriving({}, {Centre(left)}, {}, w, h, safe), (CarControls{0, -1, false}));
+    EXPECT_EQ(MapDriving({}, {Centre(left)}, {}, safe), (CarControls{0, -1, false}));
     const Rect fullLeft = TouchPads(w, h)[static_cast<int>(TouchPad::Left)];
-    EXPECT_EQ(MapDriving({}, {{fullLeft.x + 2, fullLeft.y + fullLeft.height - 2}}, {}, w, h, safe),
+    EXPECT_EQ(MapDriving({}, {{fullLeft.x + 2, fullLeft.y + fullLeft.height - 2}}, {}, safe),
               CarControls{});
 }
 
