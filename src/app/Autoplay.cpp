@@ -1,6 +1,8 @@
 #include "app/Autoplay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -44,6 +46,14 @@ constexpr float kNearPlane = 0.3f;
 constexpr CameraMode kModes[] = {CameraMode::ThirdPerson, CameraMode::Hood,      CameraMode::Wheel,
                                  CameraMode::Fixed,       CameraMode::Cinematic, CameraMode::Top};
 
+// Each level's bot its own draws, none of them the next level's.
+std::uint32_t BotSeed(std::uint64_t runSeed, int played) {
+    std::uint64_t z = runSeed + 0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(played + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<std::uint32_t>(z ^ (z >> 31));
+}
+
 bool Shown(const Ref<GameObject>& panel) {
     return panel && panel->activeInHierarchy();
 }
@@ -86,7 +96,8 @@ std::optional<CameraMode> ChosenCamera(const nlohmann::json& config, std::ostrea
 
 }  // namespace
 
-int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err, bool realTime) {
+int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err, BotSkill skill,
+                bool realTime) {
     Engine& engine = game.engine();
     PreferenceStore& prefs = engine.prefs();
     const std::optional<CameraMode> chosen = ChosenCamera(game.config(), err);
@@ -117,7 +128,7 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err, bo
             err << "ramyard: autoplay: no battle to play\n";
             return 1;
         }
-        SeatAutoPilot(engine, *car);
+        SeatAutoPilot(engine, *car, skill, BotSeed(game.seed(), played));
         if (auto* camera = engine.FindObjectOfType<VehicleCamera>())
             for (int k = 0; k < 6 && camera->chosenMode() != *chosen; ++k) camera->ChangeCamera();
         const int levelMode = prefs.GetInt(keys::CurrentMode, 0);
@@ -150,6 +161,9 @@ int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err, bo
                                     {"result", won ? "won" : "lost"},
                                     {"seconds", std::round((Time::time() - start) * 100) / 100},
                                     {"kills", manager ? manager->DeadEnemies : 0},
+                                    {"rocket_kills", manager ? manager->MissileKills : 0},
+                                    {"health", health ? std::max(health->max_health, 0) : 0},
+                                    {"skill", std::string(BotSkillName(skill))},
                                     {"frames", camera.frames},
                                     {"camera_inside", camera.inside},
                                     {"camera_blocked", camera.blocked}};
@@ -182,7 +196,8 @@ int RunAutoplayWindow(const CommandLine& commandLine, std::ostream& out, std::os
         err << "ramyard: " << e.what() << '\n';
         return 2;
     }
-    const int status = RunAutoplay(*game, *commandLine.autoplay, out, err, true);
+    const int status = RunAutoplay(*game, *commandLine.autoplay, out, err,
+                                   commandLine.botSkill.value_or(BotSkill::Expert), true);
     return game->Close() ? status : kExitProgressNotSaved;
 }
 

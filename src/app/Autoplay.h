@@ -5,16 +5,20 @@
 // Without --headless it is a demo to watch: the same in a window, at real speed.
 #include <iosfwd>
 
+#include "app/BotSkill.h"
+
 namespace ry {
 
 struct CommandLine;
 class Game;
 
 // 0 when every level was played (or the window was closed); 1 when the game failed on the way
-// (a message on `err`). `realTime`: frames follow the wall clock, paced to the display, and a
-// closed window ends the run; otherwise each frame is 1/60 s, as fast as the machine goes.
+// (a message on `err`). The bot plays as `skill`, its draws for each level seeded from the
+// run's seed and the level's place in the run. `realTime`: frames follow the wall clock, paced
+// to the display, and a closed window ends the run; otherwise each frame is 1/60 s, as fast
+// as the machine goes.
 int RunAutoplay(Game& game, int levels, std::ostream& out, std::ostream& err,
-                bool realTime = false);
+                BotSkill skill = BotSkill::Expert, bool realTime = false);
 
 // The demo: a window opens and the bot plays `commandLine.autoplay` levels in it. 2 when no
 // window opens or the run cannot start (one line on `err`).

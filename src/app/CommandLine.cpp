@@ -70,6 +70,13 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         } else if (name == "--autoplay") {
             once(cl.autoplay);
             cl.autoplay = ParseInteger<int>(name, value(), 1, kMaxAutoplayLevels);
+        } else if (name == "--bot-skill") {
+            once(cl.botSkill);
+            std::string_view v = value();
+            cl.botSkill = BotSkillNamed(v);
+            if (!cl.botSkill)
+                throw CommandLineError("--bot-skill: expected novice, average or expert, found \"" +
+                                       std::string(v) + "\"");
         } else if (name == "--seed") {
             once(cl.seed);
             cl.seed = ParseInteger<std::uint64_t>(name, value(), 0, UINT64_MAX);
@@ -109,6 +116,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (cl.help) return cl;
     if (cl.script && cl.autoplay)
         throw CommandLineError("--script and --autoplay exclude each other");
+    if (cl.botSkill && !cl.autoplay) throw CommandLineError("--bot-skill goes with --autoplay");
     if (cl.replay) {
         const char* clash = cl.script     ? "--script"
                             : cl.autoplay ? "--autoplay"
@@ -134,9 +142,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
 std::string Usage() {
     return "usage: ramyard [--fullscreen] [--size WxH] [--gl es|core] [--data-dir DIR]\n"
            "               [--seed N] [--clock UNIX_SECONDS] [--config FILE]\n"
-           "               [--script FILE | --autoplay N]\n"
+           "               [--script FILE | --autoplay N [--bot-skill SKILL]]\n"
            "       ramyard --headless [--data-dir DIR] [--seed N] [--clock UNIX_SECONDS]\n"
-           "               [--config FILE] --script FILE | --autoplay N\n"
+           "               [--config FILE] --script FILE | --autoplay N [--bot-skill SKILL]\n"
            "       ramyard [--headless] [--config FILE] [--fullscreen] [--size WxH]\n"
            "               --replay FILE\n"
            "       ramyard --help\n"
@@ -147,6 +155,8 @@ std::string Usage() {
            "  --autoplay N      a bot plays N levels from the stored mode and level, one JSON\n"
            "                    line a level; headless as fast as it goes, in the window at\n"
            "                    real speed, to watch\n"
+           "  --bot-skill SKILL how the bot plays: novice, average or expert (default\n"
+           "                    expert); it draws its hands and choices from the seed\n"
            "  --replay FILE     play a recorded battle back (DATA_DIR/replays keeps the\n"
            "                    last ones): in the window at its pace, headless as fast as\n"
            "                    it goes, one JSON line at its end; exit 1 when it departs\n"

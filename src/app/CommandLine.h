@@ -1,7 +1,7 @@
 #pragma once
 // The game's command line:
 //   ramyard --headless [--data-dir DIR] [--seed N] [--clock UNIX_SECONDS] [--config FILE]
-//           --script FILE | --autoplay N
+//           --script FILE | --autoplay N [--bot-skill novice|average|expert]
 //   ramyard [--fullscreen] [--size WxH] [--gl es|core] [the options above but --headless]
 //           [--script FILE | --autoplay N]
 //   ramyard [--headless] [--config FILE] [--fullscreen] [--size WxH] --replay FILE
@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "app/BotSkill.h"
 
 namespace ry {
 
@@ -38,7 +40,8 @@ struct CommandLine {
     std::optional<std::int64_t> clock;  // UTC seconds
     std::optional<std::filesystem::path> config;
     std::optional<std::filesystem::path> script;
-    std::optional<int> autoplay;  // levels the bot plays
+    std::optional<int> autoplay;       // levels the bot plays
+    std::optional<BotSkill> botSkill;  // how it plays them; the expert without one
     std::optional<std::filesystem::path> replay;
     // The window's.
     bool fullscreen = false;

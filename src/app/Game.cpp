@@ -71,6 +71,7 @@ Game::Game(const GameSetup& setup, std::ostream& err)
         }
     }
 
+    seed_ = setup.seed;
     engine_ = std::make_unique<Engine>(EngineConfig{.seed = setup.seed});
     // A scripted run is automation: the addresses it opens show in the event log, and no
     // browser or store app pops up on the machine that runs the tests. A replay opens nothing
@@ -235,7 +236,8 @@ int RunHeadless(const CommandLine& commandLine, std::ostream& out, std::ostream&
         return 2;
     }
     if (commandLine.autoplay) {
-        const int status = RunAutoplay(*game, *commandLine.autoplay, out, err);
+        const int status = RunAutoplay(*game, *commandLine.autoplay, out, err,
+                                       commandLine.botSkill.value_or(BotSkill::Expert));
         return game->Close() ? status : kExitProgressNotSaved;
     }
     return RunScript(*game, script, out, err);

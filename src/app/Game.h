@@ -105,9 +105,12 @@ public:
     ContentLibrary& content() { return content_; }
     // The --config document ({} without one); areas of the game read their own sections.
     const nlohmann::json& config() const { return config_; }
+    // The seed the run was started with (--seed, or the one drawn for it).
+    std::uint64_t seed() const { return seed_; }
 
 private:
     nlohmann::json config_;
+    std::uint64_t seed_ = 0;
     ContentLibrary content_;
     SceneServices services_;
     DataDirLock lock_;  // released after the store has closed

@@ -1,5 +1,7 @@
 #include "app/GameInputs.h"
 
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "app/AutoPilot.h"
@@ -158,9 +160,12 @@ void MoveDeviceClock(Engine& engine, std::int64_t seconds) {
     engine.device().AdvanceClock(seconds);
 }
 
-void SeatAutoPilot(Engine& engine, CarController& car) {
-    BattleRecorder::Note(engine, Input(Kind::AutoPilot, PathOf(car)));
-    car.gameObject().AddComponent<AutoPilot>();
+void SeatAutoPilot(Engine& engine, CarController& car, BotSkill skill, std::uint32_t seed) {
+    ReplayInput in = Input(Kind::AutoPilot, PathOf(car));
+    in.text = BotSkillName(skill);
+    in.number = seed;
+    BattleRecorder::Note(engine, std::move(in));
+    car.gameObject().AddComponent<AutoPilot>()->Play(skill, seed);
 }
 
 bool ApplyInput(Engine& engine, const ReplayInput& in) {
@@ -258,12 +263,13 @@ bool ApplyInput(Engine& engine, const ReplayInput& in) {
         case Kind::ClockForward:
             MoveDeviceClock(engine, in.number);
             return true;
-        case Kind::AutoPilot:
-            if (auto* car = Find<CarController>(engine, in.path)) {
-                SeatAutoPilot(engine, *car);
-                return true;
-            }
-            return false;
+        case Kind::AutoPilot: {
+            auto* car = Find<CarController>(engine, in.path);
+            const std::optional<BotSkill> skill = BotSkillNamed(in.text);
+            if (!car || !skill || in.number < 0 || in.number > UINT32_MAX) return false;
+            SeatAutoPilot(engine, *car, *skill, static_cast<std::uint32_t>(in.number));
+            return true;
+        }
     }
     return false;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/BotSkill.h"
 #include "platform/engine/Math.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -47,8 +48,8 @@ void WritePref(Engine& engine, const std::string& key, const PrefValue& value);
 void SetDeviceClock(Engine& engine, std::int64_t utcSeconds);
 void MoveDeviceClock(Engine& engine, std::int64_t seconds);
 
-// The autoplay bot takes the wheel of `car`.
-void SeatAutoPilot(Engine& engine, CarController& car);
+// The autoplay bot takes the wheel of `car`, playing as `skill` with its own draws from `seed`.
+void SeatAutoPilot(Engine& engine, CarController& car, BotSkill skill, std::uint32_t seed);
 
 // A recorded input done again, its objects found by their paths as they are now (a press on
 // the first enabled widget of its object, as a pointer's press reaches it). False when an

@@ -13,9 +13,11 @@ namespace ry {
 namespace {
 
 // The file: the magic, the format's version, how the body is packed, the body's unpacked
-// size, then the body (stored, or one zlib stream).
+// size, then the body (stored, or the CRC-32 of one zlib stream and the stream: zlib's own
+// check sees every change to what unpacks, not one that unpacks to the same, as a changed
+// copy distance inside a run of zeros does).
 constexpr std::string_view kMagic = "RYREPLAY";
-constexpr std::uint8_t kVersion = 1;
+constexpr std::uint8_t kVersion = 2;
 constexpr std::uint8_t kStored = 0;
 constexpr std::uint8_t kZlib = 1;
 // An unpacked body this large is no battle's: a file claiming more is refused before any
@@ -256,7 +258,7 @@ bool HasOther(Kind k) {
            k == Kind::PrefFloat || k == Kind::PrefString;
 }
 bool HasText(Kind k) {
-    return k == Kind::Text || k == Kind::PrefString;
+    return k == Kind::Text || k == Kind::PrefString || k == Kind::AutoPilot;
 }
 int ValueCount(Kind k) {
     switch (k) {
@@ -271,7 +273,8 @@ int ValueCount(Kind k) {
     }
 }
 bool HasNumber(Kind k) {
-    return k == Kind::Ai || k == Kind::PrefInt || k == Kind::Clock || k == Kind::ClockForward;
+    return k == Kind::Ai || k == Kind::PrefInt || k == Kind::Clock || k == Kind::ClockForward ||
+           k == Kind::AutoPilot;
 }
 
 void WriteInputs(Writer& w, const std::vector<ReplayInput>& inputs) {
@@ -478,6 +481,7 @@ std::string ReplayFile::Encode(bool compress) const {
                   Z_BEST_COMPRESSION) != Z_OK)
         throw ReplayError("the recording could not be packed");
     out.resize(packed);
+    w.Fixed(crc32(0, reinterpret_cast<const Bytef*>(out.data()), static_cast<uInt>(out.size())), 4);
     w.bytes().append(out);
     return std::move(w.bytes());
 }
@@ -499,11 +503,13 @@ ReplayFile ReplayFile::Decode(std::string_view bytes) {
         return ReadBody(rest);
     }
     if (packing != kZlib) throw ReplayError("the recording is packed in an unknown way");
+    const auto check = static_cast<std::uint32_t>(r.Fixed(4));
+    const std::string_view stream = r.Rest();
     std::string body(static_cast<std::size_t>(size), '\0');
     z_stream z{};
     if (inflateInit(&z) != Z_OK) throw ReplayError("out of memory");
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(rest.data()));
-    z.avail_in = static_cast<uInt>(rest.size());
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    z.avail_in = static_cast<uInt>(stream.size());
     // One byte of room past the size said, to see a body that goes on beyond it.
     char spare = 0;
     z.next_out = reinterpret_cast<Bytef*>(body.data());
@@ -523,6 +529,10 @@ ReplayFile ReplayFile::Decode(std::string_view bytes) {
     if (rc != Z_STREAM_END) throw ReplayError("the recording is damaged (it does not unpack)");
     if (unpacked != size) throw ReplayError("the recording unpacks smaller than it says");
     if (left != 0) throw ReplayError("bytes follow the end of the recording");
+    // Last, so that a file cut short says so.
+    if (crc32(0, reinterpret_cast<const Bytef*>(stream.data()), static_cast<uInt>(stream.size())) !=
+        check)
+        throw ReplayError("the recording is damaged (its check does not match)");
     return ReadBody(body);
 }
 

@@ -69,7 +69,7 @@ struct ReplayInput {
         PrefString,    // other, text
         Clock,         // number: UTC seconds
         ClockForward,  // number: seconds
-        AutoPilot,     // path (the car the bot takes)
+        AutoPilot,     // path (the car the bot takes), text (its skill), number (its seed)
     };
     static constexpr std::uint8_t kKinds = 19;
 

@@ -117,7 +117,10 @@ void GameManager::AnEnemyisDead(bool isMissile) {
     LevelManager* level = nullptr;
     if (InRange(CurrentLevel, Levels) && Levels[CurrentLevel])
         level = Levels[CurrentLevel]->GetComponent<LevelManager>();
-    if (level) ++level->DeadEnemies;
+    if (level) {
+        ++level->DeadEnemies;
+        if (isMissile) ++level->MissileKills;
+    }
 
     if (!isMissile && PlayerCar) {
         // A ramming kill happens at the player's car, so that is where it explodes.

@@ -1,6 +1,6 @@
 #pragma once
 // One level of a battle scene: spawn points, enemy templates, the enemy total, the reward,
-// and the two counters that decide the win.
+// the two counters that decide the win, and of the dead those a rocket killed.
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -19,6 +19,7 @@ public:
     int TotalEnemies = 0;
     int CurrentEnemies = 0;
     int DeadEnemies = 0;
+    int MissileKills = 0;
     int levelReward = 1000;
 
     void Start() override;

@@ -68,12 +68,17 @@ TEST_P(AutoplayTest, TheBotPlaysThreeLevelsAndWinsTheFirst) {
         EXPECT_GT(lines[k]["seconds"].get<double>(), 0);
         EXPECT_TRUE(lines[k]["result"] == "won" || lines[k]["result"] == "lost");
     }
-    // The camera never stood in a wall, and the arena hardly ever hid the car.
+    // The camera never stood in a wall, and the arena hardly ever hid the car, watched through
+    // all but a few seconds of each battle (a bot with a rocket or the power pick-up may end one
+    // within half a minute) and for minutes in all.
+    int frames = 0;
     for (const auto& line : lines) {
-        EXPECT_GT(line["frames"].get<int>(), 60 * 30);
+        EXPECT_GT(line["frames"].get<int>(), 60 * (line["seconds"].get<double>() - 5));
         EXPECT_EQ(line["camera_inside"], 0);
         EXPECT_LT(line["camera_blocked"].get<int>(), line["frames"].get<int>() / 100);
+        frames += line["frames"].get<int>();
     }
+    EXPECT_GT(frames, 60 * 90);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, AutoplayTest, ::testing::Values(0, 1));

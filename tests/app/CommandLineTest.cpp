@@ -42,6 +42,11 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_FALSE(demo.headless);
     EXPECT_EQ(demo.autoplay, 3);
     EXPECT_EQ(demo.size, (std::pair{800, 600}));
+    EXPECT_FALSE(demo.botSkill);  // the game plays it as the expert
+    for (BotSkill skill : {BotSkill::Novice, BotSkill::Average, BotSkill::Expert})
+        EXPECT_EQ(
+            Parse({"--headless", "--autoplay=1", "--bot-skill", BotSkillName(skill)}).botSkill,
+            skill);
 
     EXPECT_EQ(Parse({}).gl, GlChoice::Default);
     EXPECT_EQ(Parse({"--gl", "es"}).gl, GlChoice::Es);
@@ -88,6 +93,13 @@ TEST(CommandLineTest, RefusesBadArguments) {
         {{"--headless", "--script", "s", "--fullscreen"}, "--fullscreen is for the window"},
         {{"--headless", "--script", "s", "--size", "800x600"}, "--size is for the window"},
         {{"--gl", "gles"}, "--gl: expected es or core, found \"gles\""},
+        {{"--autoplay", "1", "--bot-skill", "Expert"},
+         "--bot-skill: expected novice, average or expert, found \"Expert\""},
+        {{"--autoplay", "1", "--bot-skill"}, "--bot-skill needs a value"},
+        {{"--autoplay", "1", "--bot-skill=novice", "--bot-skill=expert"},
+         "--bot-skill is given twice"},
+        {{"--headless", "--script", "s", "--bot-skill", "novice"},
+         "--bot-skill goes with --autoplay"},
         {{"--gl"}, "--gl needs a value"},
         {{"--gl", "es", "--gl", "core"}, "--gl is given twice"},
         {{"--headless", "--script", "s", "--gl", "core"}, "--gl is for the window"},

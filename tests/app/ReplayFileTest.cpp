@@ -94,6 +94,8 @@ ReplayFile Sample() {
     f.inputs.push_back(In(17, true, Kind::ClockForward));
     f.inputs.back().number = 86400;
     f.inputs.push_back(In(18, true, Kind::AutoPilot, "PlayerCar_1"));
+    f.inputs.back().text = "average";
+    f.inputs.back().number = 4294967295;
     f.inputs.push_back(In(f.frameCount() + 1, true, Kind::PrefInt, {}, "After"));
     f.digests = {1, 0xFFFFFFFFFFFFFFFFull, 0x8000000000000000ull};
     f.finalDigest = 0x0123456789ABCDEFull;
@@ -180,7 +182,7 @@ TEST(ReplayFileTest, AStoredFileWithAnyChangedByteReadsOrIsRefusedButNeverOverru
 // Stored bodies made by hand, for the reader's own checks.
 std::string Stored(const std::string& body) {
     std::string out = "RYREPLAY";
-    out += '\x01';
+    out += '\x02';
     out += '\x00';
     out += static_cast<char>(body.size());  // every body here is under 128 bytes
     return out + body;
@@ -189,11 +191,11 @@ std::string Stored(const std::string& body) {
 TEST(ReplayFileTest, ForeignAndLyingFilesAreRefusedWithTheirReason) {
     const std::string good = Sample().Encode();
     std::string otherVersion = good;
-    otherVersion[8] = '\x02';
+    otherVersion[8] = '\x01';
     std::string unknownPacking = good;
     unknownPacking[9] = '\x07';
     std::string hugeBody = "RYREPLAY";
-    hugeBody += "\x01\x01\xFF\xFF\xFF\xFF\x0F";  // 2^32 - 1 bytes unpacked
+    hugeBody += "\x02\x01\xFF\xFF\xFF\xFF\x0F";  // 2^32 - 1 bytes unpacked
     const std::string trailing = Sample().Encode(false) + "x";
     // A body that starts well (two empty texts, seed, scene) and then claims 2^40 values.
     const std::string manyPrefs =
@@ -206,7 +208,7 @@ TEST(ReplayFileTest, ForeignAndLyingFilesAreRefusedWithTheirReason) {
         {"empty", "", "not a replay file"},
         {"a picture", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR", "not a replay file"},
         {"a script", "scene 3\nwait 1\n", "not a replay file"},
-        {"another format", otherVersion, "format 2"},
+        {"another format", otherVersion, "format 1"},
         {"unknown packing", unknownPacking, "packed in an unknown way"},
         {"a body larger than any battle's", hugeBody, "larger than any battle's"},
         {"bytes after the end", trailing, "bytes to spare"},

@@ -257,24 +257,37 @@ TEST(ReplayTest, ThePlayersHandsWithRealFrameTimesReplayExactly) {
     ExpectSameBattle(recorded, Replay(recorded));
 }
 
-TEST(ReplayTest, TheBotsBattleReplaysToItsResult) {
+// The expert's errands, and the novice's late and wandering hands and its choices, drawn from
+// the seed its seat recorded.
+class ReplayBotTest : public ::testing::TestWithParam<BotSkill> {};
+
+TEST_P(ReplayBotTest, TheBotsBattleReplaysToItsResult) {
     test::TempDir dir;
     nlohmann::json line;
     {
         auto game = RecordingGame(dir / "data", 2);
         std::ostringstream out, err;
-        ASSERT_EQ(RunAutoplay(*game, 1, out, err), 0) << err.str();
+        ASSERT_EQ(RunAutoplay(*game, 1, out, err, GetParam()), 0) << err.str();
         line = nlohmann::json::parse(out.str());
         game->Shutdown();
     }
     const ReplayFile recorded = ReplayFile::Decode(
         test::ReadBytes(dir / "data" / ReplayWriter::kDirName / "000001-derby-0.ryreplay"));
     EXPECT_TRUE(Holds(recorded, ReplayInput::Kind::AutoPilot, "PlayerCar_1"));
+    for (const ReplayInput& in : recorded.inputs)
+        if (in.kind == ReplayInput::Kind::AutoPilot) {
+            EXPECT_EQ(in.text, BotSkillName(GetParam()));
+        }
+    EXPECT_EQ(line["skill"], BotSkillName(GetParam()));
     const Replayed replayed = Replay(recorded);
     ExpectSameBattle(recorded, replayed);
     EXPECT_EQ(replayed.battle.result, line["result"]);
     EXPECT_EQ(replayed.battle.kills, line["kills"]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Skills, ReplayBotTest,
+                         ::testing::Values(BotSkill::Expert, BotSkill::Novice),
+                         [](const auto& info) { return std::string(BotSkillName(info.param)); });
 
 class Faulty : public Component {
 public:
