@@ -11,7 +11,7 @@
 #include "content/PromoSetup.h"
 #include "content/RetentionPanels.h"
 #include "content/Scenes.h"
-#include "content/ShowroomBackdrop.h"
+#include "frontend/ShowroomBackdrop.h"
 #include "content/UiBuilder.h"
 #include "frontend/LsDisabler.h"
 #include "frontend/MenuManager.h"

@@ -1,4 +1,4 @@
-#include "content/ShowroomBackdrop.h"
+#include "frontend/ShowroomBackdrop.h"
 
 #include <cmath>
 
