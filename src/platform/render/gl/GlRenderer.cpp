@@ -45,8 +45,8 @@ GLuint Compile(GLenum type, const char* header, const char* common, const char* 
 }
 
 GLuint Program(const char* header, const char* vertex, const char* fragment,
-               const char* fragmentCommon = "") {
-    GLuint vs = Compile(GL_VERTEX_SHADER, header, "", vertex);
+               const char* fragmentCommon = "", const char* vertexCommon = "") {
+    GLuint vs = Compile(GL_VERTEX_SHADER, header, vertexCommon, vertex);
     GLuint fs = Compile(GL_FRAGMENT_SHADER, header, fragmentCommon, fragment);
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
@@ -107,6 +107,29 @@ struct MeshShader {
           fogColor = -1, tile = -1, wear = -1, lightViewProj = -1, textures = -1, shadowMap = -1,
           shadowTexel = -1, layerTint = -1;
 };
+
+// A lit mesh program and where its uniforms are (-1 for those it does not have).
+MeshShader MeshProgram(const char* header, const char* vertex, const char* fragment) {
+    MeshShader m;
+    m.program = Program(header, vertex, fragment, "", shaders::kMeshVertexCommon);
+    auto loc = [&](const char* name) { return glGetUniformLocation(m.program, name); };
+    m.viewProj = loc("uViewProj");
+    m.model = loc("uModel");
+    m.normal = loc("uNormal");
+    m.color = loc("uColor");
+    m.sun = loc("uSun");
+    m.eye = loc("uEye");
+    m.fog = loc("uFog");
+    m.fogColor = loc("uFogColor");
+    m.tile = loc("uTile");
+    m.wear = loc("uWear");
+    m.lightViewProj = loc("uLightViewProj");
+    m.textures = loc("uTextures");
+    m.shadowMap = loc("uShadowMap");
+    m.shadowTexel = loc("uShadowTexel");
+    m.layerTint = loc("uLayerTint");
+    return m;
+}
 
 struct GlRenderer::Impl {
     bool gles = false;
@@ -269,37 +292,9 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (std::size_t v = 0; v < g.meshShaders.size(); ++v) {
         const std::string h = std::string(header) + "#define SHADOWS " + std::to_string(v) + "\n";
-        MeshShader& m = g.meshShaders[v];
-        m.program = Program(h.c_str(), shaders::kMeshVertex, shaders::kMeshFragment);
-        m.viewProj = loc(m.program, "uViewProj");
-        m.model = loc(m.program, "uModel");
-        m.normal = loc(m.program, "uNormal");
-        m.color = loc(m.program, "uColor");
-        m.sun = loc(m.program, "uSun");
-        m.eye = loc(m.program, "uEye");
-        m.fog = loc(m.program, "uFog");
-        m.fogColor = loc(m.program, "uFogColor");
-        m.tile = loc(m.program, "uTile");
-        m.wear = loc(m.program, "uWear");
-        m.lightViewProj = loc(m.program, "uLightViewProj");
-        m.textures = loc(m.program, "uTextures");
-        m.shadowMap = loc(m.program, "uShadowMap");
-        m.shadowTexel = loc(m.program, "uShadowTexel");
+        g.meshShaders[v] = MeshProgram(h.c_str(), shaders::kMeshVertex, shaders::kMeshFragment);
     }
-    {
-        MeshShader& m = g.lowShader;
-        m.program = Program(header, shaders::kMeshLowVertex, shaders::kMeshLowFragment);
-        m.viewProj = loc(m.program, "uViewProj");
-        m.model = loc(m.program, "uModel");
-        m.normal = loc(m.program, "uNormal");
-        m.color = loc(m.program, "uColor");
-        m.sun = loc(m.program, "uSun");
-        m.eye = loc(m.program, "uEye");
-        m.fog = loc(m.program, "uFog");
-        m.fogColor = loc(m.program, "uFogColor");
-        m.wear = loc(m.program, "uWear");
-        m.layerTint = loc(m.program, "uLayerTint");
-    }
+    g.lowShader = MeshProgram(header, shaders::kMeshLowVertex, shaders::kMeshLowFragment);
     g.depthProgram = Program(header, shaders::kDepthVertex, shaders::kDepthFragment);
     g.dLightViewProj = loc(g.depthProgram, "uLightViewProj");
     g.dModel = loc(g.depthProgram, "uModel");

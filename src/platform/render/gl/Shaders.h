@@ -16,6 +16,17 @@ inline constexpr const char* kEsHeader = "#version 300 es\nprecision highp float
 // there, and the pixel goes back (a square root). Compiled with SHADOWS 0 (no shadow map),
 // 1 (one lookup a pixel) and 2 (four, softer): one program each, as software GL would run
 // both sides of a branch.
+// What every mesh vertex program shares: a wreck is crumpled, each corner pushed in by its own
+// amount, the same for every face that shares it, so the panels stay closed.
+inline constexpr const char* kMeshVertexCommon = R"(
+uniform float uWear;
+vec3 Crumpled(vec3 p) {
+    if (uWear <= 0.0) return p;
+    float h = fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+    return p - p * (0.06 + 0.22 * h) * uWear;
+}
+)";
+
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -30,7 +41,6 @@ uniform vec3 uSun;
 uniform vec3 uEye;
 uniform vec2 uFog;
 uniform float uTile;
-uniform float uWear;
 uniform mat4 uLightViewProj;
 out vec3 vAmbient;
 out vec3 vSunLight;
@@ -41,14 +51,7 @@ out float vFog;
 out vec3 vShadow;
 #endif
 void main() {
-    vec3 local = aPos;
-    // A wreck is crumpled: each corner pushed in by its own amount, the same for every face
-    // that shares it, so the panels stay closed.
-    if (uWear > 0.0) {
-        float h = fract(sin(dot(aPos, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
-        local -= aPos * (0.06 + 0.22 * h) * uWear;
-    }
-    vec4 world = uModel * vec4(local, 1.0);
+    vec4 world = uModel * vec4(Crumpled(aPos), 1.0);
     gl_Position = uViewProj * world;
     vec3 n = normalize(uNormal * aNormal);
     float tint = clamp(aColor.a, 0.0, 1.0);
@@ -127,16 +130,10 @@ uniform vec3 uSun;
 uniform vec3 uEye;
 uniform vec2 uFog;
 uniform vec3 uFogColor;
-uniform float uWear;
 uniform vec3 uLayerTint[16];
 out vec3 vColor;
 void main() {
-    vec3 local = aPos;
-    if (uWear > 0.0) {
-        float h = fract(sin(dot(aPos, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
-        local -= aPos * (0.06 + 0.22 * h) * uWear;
-    }
-    vec4 world = uModel * vec4(local, 1.0);
+    vec4 world = uModel * vec4(Crumpled(aPos), 1.0);
     gl_Position = uViewProj * world;
     vec3 n = normalize(uNormal * aNormal);
     float tint = clamp(aColor.a, 0.0, 1.0);
