@@ -68,26 +68,6 @@ std::optional<Picture> DecodePng(const std::uint8_t* data, std::size_t size, int
     return picture;
 }
 
-std::optional<Picture> DecodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide) {
-    std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitDecompress(), tjDestroy);
-    if (!tj || size > ULONG_MAX) return std::nullopt;
-    const auto length = static_cast<unsigned long>(size);
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(tj.get(), data, length, &width, &height, &subsampling, &colorspace) ||
-        !Fits(width, height, maxSide))
-        return std::nullopt;
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.rgba.resize(std::size_t(width) * height * 4);
-    // A damaged picture is refused rather than shown half grey, and a progressive one may not
-    // take an endless run of scans to decode.
-    if (tjDecompress2(tj.get(), data, length, picture.rgba.data(), width, 0, height, TJPF_RGBA,
-                      TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS))
-        return std::nullopt;
-    return picture;
-}
-
 // Averages whole boxes of `box` x `box` pixels, fed a row at a time: a big picture drawn small
 // never stands whole in memory, only a row of it and the small one.
 class BoxShrink {
@@ -173,8 +153,10 @@ std::optional<Picture> DecodePngToFit(const std::uint8_t* data, std::size_t size
     return Fit(shrink.Finish(), fitSide);
 }
 
-std::optional<Picture> DecodeJpegToFit(const std::uint8_t* data, std::size_t size, int fitSide,
-                                       int maxSide) {
+// The picture whole, or with `fitSide` the smallest of the decoder's scales (by eighths, as it
+// decodes) that still covers that side.
+std::optional<Picture> DecodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide,
+                                  int fitSide = 0) {
     std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitDecompress(), tjDestroy);
     if (!tj || size > ULONG_MAX) return std::nullopt;
     const auto length = static_cast<unsigned long>(size);
@@ -182,10 +164,9 @@ std::optional<Picture> DecodeJpegToFit(const std::uint8_t* data, std::size_t siz
     if (tjDecompressHeader3(tj.get(), data, length, &width, &height, &subsampling, &colorspace) ||
         !Fits(width, height, maxSide))
         return std::nullopt;
-    // The decoder scales by eighths as it decodes: the smallest that still covers the side.
-    int count = 0;
-    const tjscalingfactor* factors = tjGetScalingFactors(&count);
     int scaledW = width, scaledH = height;
+    int count = 0;
+    const tjscalingfactor* factors = fitSide > 0 ? tjGetScalingFactors(&count) : nullptr;
     for (int i = 0; factors && i < count; ++i) {
         const int w = TJSCALED(width, factors[i]), h = TJSCALED(height, factors[i]);
         if (factors[i].num <= factors[i].denom && std::max(w, h) >= fitSide &&
@@ -198,10 +179,19 @@ std::optional<Picture> DecodeJpegToFit(const std::uint8_t* data, std::size_t siz
     picture.width = scaledW;
     picture.height = scaledH;
     picture.rgba.resize(std::size_t(scaledW) * scaledH * 4);
+    // A damaged picture is refused rather than shown half grey, and a progressive one may not
+    // take an endless run of scans to decode.
     if (tjDecompress2(tj.get(), data, length, picture.rgba.data(), scaledW, 0, scaledH, TJPF_RGBA,
                       TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS))
         return std::nullopt;
-    return Fit(std::move(picture), fitSide);
+    return picture;
+}
+
+std::optional<Picture> DecodeJpegToFit(const std::uint8_t* data, std::size_t size, int fitSide,
+                                       int maxSide) {
+    auto scaled = DecodeJpeg(data, size, maxSide, fitSide);
+    if (!scaled) return std::nullopt;
+    return Fit(std::move(*scaled), fitSide);
 }
 
 }  // namespace
