@@ -76,8 +76,11 @@ void EnemyIndicators::LateUpdate() {
     std::sort(unseen.begin(), unseen.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
 
+    // The markers stand in this object's own rectangle (the HUD's safe area: clear of a banner
+    // and of the screen's insets), in canvas units from its top left.
     const float scale = RectTransform::CanvasScale(gameObject(), w, h);
-    const float cw = static_cast<float>(w) / scale, ch = static_cast<float>(h) / scale;
+    const Rect area = RectTransform::ScreenRectOf(gameObject(), w, h);
+    const float cw = area.width / scale, ch = area.height / scale;
     const Vec2 low{marginLeft, marginTop}, high{cw - marginRight, ch - marginBottom};
     const Vec2 middle{(low.x + high.x) / 2, (low.y + high.y) / 2};
     std::size_t used = 0;

@@ -37,6 +37,7 @@ protected:
         auto* rect = holder->AddComponent<RectTransform>();
         rect->anchorMin = {0, 0};
         rect->anchorMax = {1, 1};
+        rect->sizeDelta = {0, 0};  // the whole canvas
         indicators = holder->AddComponent<EnemyIndicators>();
         for (int k = 0; k < 2; ++k) {
             GameObject* marker =
@@ -148,6 +149,20 @@ TEST_F(EnemyIndicatorsTest, AMarkerStaysOutOfTheTouchPadsCorners) {
     const bool inPads = p.x > kW - indicators->padsRight.x && p.y > kH - indicators->padsRight.y;
     EXPECT_FALSE(inPads) << p.x << ", " << p.y;
     EXPECT_EQ(Arrow(0), "\u2198");
+}
+
+// Under a banner the HUD's area stops short of the screen's bottom: a marker there stands on
+// the area's edge, not under the banner.
+TEST_F(EnemyIndicatorsTest, AMarkerStandsInsideItsArea) {
+    constexpr float kBanner = 150;
+    auto* rect = indicators->gameObject().GetComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+    rect->sizeDelta = {kW, kH - kBanner};
+    Enemy({0, 0, -12});
+    w.Frames(1);
+    ASSERT_TRUE(Marker(0).activeSelf());
+    EXPECT_FLOAT_EQ(Where(0).y, kH - kBanner - indicators->marginBottom);
+    EXPECT_FLOAT_EQ(Where(0).x, kW / 2);
 }
 
 TEST(ArrowTowardTest, EightDirectionsWithTheScreensYDown) {
